@@ -1,0 +1,231 @@
+#pragma once
+// The JSON object mapper: fills records by member name (see Fields.hpp), ignores unknown
+// keys, keeps a member's default when its key is missing or holds the wrong type, and
+// never throws into game code. Writers produce the same member names.
+//
+// Types with their own textual form (the date-time, for one) specialise
+// engine::json::Adapter<T> with static bool read(const Json&, T&) and Json write(const T&).
+
+#include <cmath>
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/data/Fields.hpp"
+
+namespace engine::json {
+
+using Json = nlohmann::ordered_json;
+
+template <class T>
+struct Adapter;  // specialise for custom types
+
+template <class T>
+concept Adapted = requires(const Json& j, T& t, const T& ct) {
+    { Adapter<T>::read(j, t) } -> std::same_as<bool>;
+    { Adapter<T>::write(ct) } -> std::convertible_to<Json>;
+};
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsStringMap : std::false_type {};
+template <class T, class C, class A>
+struct IsStringMap<std::map<std::string, T, C, A>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+// Parses text; nullopt when it is not JSON. Never throws.
+inline std::optional<Json> parse(std::string_view text) noexcept {
+    try {
+        Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+        if (j.is_discarded()) return std::nullopt;
+        return j;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// Writes JSON text; invalid UTF-8 in strings is replaced, never thrown on.
+inline std::string dump(const Json& j, int indent = -1) {
+    return j.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
+template <class T>
+bool read(const Json& j, T& out);
+template <class T>
+Json write(const T& value);
+
+namespace detail {
+
+struct Reader {
+    const Json& object;
+    template <class T>
+    void operator()(const char* name, T& member) {
+        auto it = object.find(name);
+        if (it != object.end()) read(*it, member);
+    }
+};
+
+struct Writer {
+    Json& object;
+    template <class T>
+    void operator()(const char* name, const T& member) {
+        object[name] = write(member);
+    }
+};
+
+}  // namespace detail
+
+// Reads j into out. Returns false, leaving out unchanged, when j has the wrong type.
+template <class T>
+bool read(const Json& j, T& out) {
+    if constexpr (std::is_same_v<T, Json>) {
+        out = j;
+        return true;
+    } else if constexpr (Adapted<T>) {
+        return Adapter<T>::read(j, out);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (!j.is_boolean()) return false;
+        out = j.get<bool>();
+        return true;
+    } else if constexpr (std::is_enum_v<T>) {
+        std::underlying_type_t<T> raw{};
+        if (!read(j, raw)) return false;
+        out = static_cast<T>(raw);
+        return true;
+    } else if constexpr (std::is_integral_v<T>) {
+        if (j.is_number_integer() || j.is_number_unsigned()) {
+            if (j.is_number_unsigned()) {
+                auto v = j.get<std::uint64_t>();
+                if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return false;
+                out = static_cast<T>(v);
+            } else {
+                auto v = j.get<std::int64_t>();
+                if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+                    (v > 0 && static_cast<std::uint64_t>(v) >
+                                  static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
+                    return false;
+                out = static_cast<T>(v);
+            }
+            return true;
+        }
+        if (j.is_number_float()) {
+            double d = j.get<double>();
+            if (!std::isfinite(d) || d != std::floor(d) ||
+                d < static_cast<double>(std::numeric_limits<T>::min()) ||
+                d > static_cast<double>(std::numeric_limits<T>::max()))
+                return false;
+            out = static_cast<T>(d);
+            return true;
+        }
+        return false;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!j.is_number()) return false;
+        out = static_cast<T>(j.get<double>());
+        return true;
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (!j.is_string()) return false;
+        out = j.get<std::string>();
+        return true;
+    } else if constexpr (IsOptional<T>::value) {
+        if (j.is_null()) return true;  // absent stays absent
+        typename T::value_type v{};
+        if (out) v = *out;
+        if (!read(j, v)) return false;
+        out = std::move(v);
+        return true;
+    } else if constexpr (IsVector<T>::value) {
+        if (!j.is_array()) return false;
+        T result;
+        result.reserve(j.size());
+        for (const auto& element : j) {
+            typename T::value_type v{};
+            read(element, v);
+            result.push_back(std::move(v));
+        }
+        out = std::move(result);
+        return true;
+    } else if constexpr (IsStringMap<T>::value) {
+        if (!j.is_object()) return false;
+        T result;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            typename T::mapped_type v{};
+            read(it.value(), v);
+            result.emplace(it.key(), std::move(v));
+        }
+        out = std::move(result);
+        return true;
+    } else if constexpr (data::Record<T>) {
+        if (!j.is_object()) return false;
+        detail::Reader reader{j};
+        out.visit(reader);
+        return true;
+    } else {
+        static_assert(sizeof(T) == 0, "no JSON mapping for this type");
+    }
+}
+
+template <class T>
+Json write(const T& value) {
+    if constexpr (std::is_same_v<T, Json>) {
+        return value;
+    } else if constexpr (Adapted<T>) {
+        return Adapter<T>::write(value);
+    } else if constexpr (std::is_enum_v<T>) {
+        return static_cast<std::underlying_type_t<T>>(value);
+    } else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
+        return value;
+    } else if constexpr (IsOptional<T>::value) {
+        return value ? write(*value) : Json(nullptr);
+    } else if constexpr (IsVector<T>::value) {
+        Json array = Json::array();
+        for (const auto& element : value) array.push_back(write(element));
+        return array;
+    } else if constexpr (IsStringMap<T>::value) {
+        Json object = Json::object();
+        for (const auto& [k, v] : value) object[k] = write(v);
+        return object;
+    } else if constexpr (data::Record<T>) {
+        Json object = Json::object();
+        detail::Writer writer{object};
+        value.visit(writer);
+        return object;
+    } else {
+        static_assert(sizeof(T) == 0, "no JSON mapping for this type");
+    }
+}
+
+// Maps a body into a fresh record; text that is empty or not JSON gives the defaults.
+template <class T>
+T from_text(std::string_view text) {
+    T record{};
+    if (auto j = parse(text)) read(*j, record);
+    return record;
+}
+
+// Maps text into an existing record; false when the text is not JSON of a fitting shape.
+template <class T>
+bool from_text(std::string_view text, T& record) {
+    auto j = parse(text);
+    return j && read(*j, record);
+}
+
+template <class T>
+std::string to_text(const T& value, int indent = -1) {
+    return dump(write(value), indent);
+}
+
+}  // namespace engine::json
