@@ -123,10 +123,12 @@ bool read(const Json& j, T& out) {
             return true;
         }
         if (j.is_number_float()) {
+            // The bounds are exact powers of two: max() itself rounds up to 2^digits as a
+            // double, and converting a value that large would be undefined.
             double d = j.get<double>();
             if (!std::isfinite(d) || d != std::floor(d) ||
                 d < static_cast<double>(std::numeric_limits<T>::min()) ||
-                d > static_cast<double>(std::numeric_limits<T>::max()))
+                d >= std::ldexp(1.0, std::numeric_limits<T>::digits))
                 return false;
             out = static_cast<T>(d);
             return true;
@@ -134,14 +136,21 @@ bool read(const Json& j, T& out) {
         return false;
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!j.is_number()) return false;
-        out = static_cast<T>(j.get<double>());
+        double d = j.get<double>();
+        if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+            return false;
+        out = static_cast<T>(d);
         return true;
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) return false;
         out = j.get<std::string>();
         return true;
     } else if constexpr (IsOptional<T>::value) {
-        if (j.is_null()) return true;  // absent stays absent
+        // An explicit null means "no value", whatever the member held before.
+        if (j.is_null()) {
+            out.reset();
+            return true;
+        }
         typename T::value_type v{};
         if (out) v = *out;
         if (!read(j, v)) return false;

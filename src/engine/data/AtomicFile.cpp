@@ -1,0 +1,118 @@
+#include "engine/data/AtomicFile.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace engine::data {
+
+namespace {
+
+std::string describe(const char* what, const std::filesystem::path& path, int error) {
+    return std::string(what) + " " + path.string() + ": " + std::strerror(error);
+}
+
+// Closes the descriptor on every path out of a function.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int release_and_close() {
+        int rc = ::close(fd_);
+        fd_ = -1;
+        return rc;
+    }
+
+private:
+    int fd_;
+};
+
+bool write_all(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::atomic<unsigned> g_counter{0};
+
+}  // namespace
+
+Result<void> AtomicFile::replace(const std::filesystem::path& path, std::string_view bytes,
+                                 mode_t mode) {
+    if (path.filename().empty()) return Error::failed("no file name in " + path.string());
+    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
+    const std::filesystem::path temp =
+        dir / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+               std::to_string(g_counter.fetch_add(1)));
+
+    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+    if (fd.get() < 0) return Error::failed(describe("cannot create", temp, errno));
+    auto fail = [&](const char* what) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        return Error::failed(describe(what, path, error));
+    };
+    if (::fchmod(fd.get(), mode) != 0) return fail("cannot set the mode of");
+    if (!write_all(fd.get(), bytes)) return fail("cannot write");
+    if (::fsync(fd.get()) != 0) return fail("cannot flush");
+    if (fd.release_and_close() != 0) return fail("cannot close");
+    if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace");
+
+    // The rename itself becomes durable only once the directory entry is on disk.
+    Fd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir_fd.get() < 0) return Error::failed(describe("cannot open directory", dir, errno));
+    if (::fsync(dir_fd.get()) != 0 && errno != EINVAL)
+        return Error::failed(describe("cannot flush directory", dir, errno));
+    return {};
+}
+
+Result<std::string> AtomicFile::read_file(const std::filesystem::path& path) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        const int error = errno;
+        if (error == ENOENT) return Error::not_found(describe("no such file", path, error));
+        return Error::failed(describe("cannot open", path, error));
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) == 0 && S_ISDIR(info.st_mode))
+        return Error::failed(path.string() + " is a directory");
+    std::string out;
+    if (info.st_size > 0) out.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[64 * 1024];
+    for (;;) {
+        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Error::failed(describe("cannot read", path, errno));
+        }
+        if (n == 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out;
+}
+
+Result<void> AtomicFile::remove(const std::filesystem::path& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return Error::failed(describe("cannot remove", path, errno));
+    return {};
+}
+
+}  // namespace engine::data

@@ -1,0 +1,34 @@
+#pragma once
+// AtomicFile: whole-file reads and crash-safe whole-file replacement. Anyone may call it;
+// calls on different paths may run on different threads.
+//
+// replace() writes a temporary file beside the target, flushes and fsyncs it, renames it over
+// the target and fsyncs the directory, so after a crash or kill at any moment the target holds
+// either its old or its new content, never a mix. A temporary file left by a killed writer
+// keeps the name ".<target>.tmp-<pid>-<n>" and is never read.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "engine/data/Result.hpp"
+
+namespace engine::data {
+
+class AtomicFile {
+public:
+    // The new file gets `mode` exactly (the umask does not widen or narrow it). User data lives
+    // in a private directory, so the default keeps it to the owner.
+    static Result<void> replace(const std::filesystem::path& path, std::string_view bytes,
+                                mode_t mode = 0600);
+
+    // The whole file; a missing file fails with ErrorKind::NotFound.
+    static Result<std::string> read_file(const std::filesystem::path& path);
+
+    // Removes a file; a missing file is no failure.
+    static Result<void> remove(const std::filesystem::path& path);
+};
+
+}  // namespace engine::data

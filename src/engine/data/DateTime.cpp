@@ -1,0 +1,270 @@
+#include "engine/data/DateTime.hpp"
+
+#include <time.h>
+
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+
+namespace engine::data {
+
+namespace {
+
+// Days between 0001-01-01 and the given proleptic Gregorian date (month may be any value).
+std::int64_t days_from_civil(std::int64_t y, std::int64_t m, std::int64_t d) {
+    // Fold an out-of-range month into the year first.
+    y += (m - 1 >= 0 ? (m - 1) / 12 : -((12 - m) / 12));
+    m = ((m - 1) % 12 + 12) % 12 + 1;
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    // 719162 days lie between 0001-01-01 and 1970-01-01.
+    return era * 146097 + doe - 719468 + 719162;
+}
+
+struct Civil {
+    int year, month, day;
+};
+
+Civil civil_from_days(std::int64_t days_since_0001) {
+    const std::int64_t z = days_since_0001 - 719162 + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    const std::int64_t y = yoe + era * 400 + (m <= 2);
+    return {static_cast<int>(y), m, d};
+}
+
+bool is_leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int days_in_month(int y, int m) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && is_leap(y) ? 29 : days[m - 1];
+}
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+    std::int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+void ensure_time_zone() {
+    static std::once_flag once;
+    std::call_once(once, [] { tzset(); });
+}
+
+// Offset of local time from UTC, in seconds, at the given UTC instant.
+std::int64_t local_offset_at_utc(std::int64_t utc_ticks) {
+    ensure_time_zone();
+    time_t seconds = static_cast<time_t>(floor_div(utc_ticks - DateTime::UnixEpochTicks,
+                                                   DateTime::TicksPerSecond));
+    struct tm parts {};
+    if (!localtime_r(&seconds, &parts)) return 0;
+    return parts.tm_gmtoff;
+}
+
+std::int64_t clamp_ticks(std::int64_t ticks) {
+    return ticks < 0 ? 0 : (ticks > DateTime::MaxTicks ? DateTime::MaxTicks : ticks);
+}
+
+// Local wall-clock ticks to UTC ticks. The offset is looked up at the instant the wall time
+// would have if it were UTC, then once more at the corrected instant, which settles it on
+// either side of a daylight-saving change.
+std::int64_t local_to_utc(std::int64_t local_ticks) {
+    std::int64_t offset = local_offset_at_utc(local_ticks);
+    std::int64_t utc = local_ticks - offset * DateTime::TicksPerSecond;
+    std::int64_t second = local_offset_at_utc(utc);
+    if (second != offset) utc = local_ticks - second * DateTime::TicksPerSecond;
+    return utc;
+}
+
+std::int64_t utc_to_local(std::int64_t utc_ticks) {
+    return utc_ticks + local_offset_at_utc(utc_ticks) * DateTime::TicksPerSecond;
+}
+
+}  // namespace
+
+DateTime::DateTime(int year, int month, int day, int hour, int minute, int second,
+                   std::int64_t fraction_ticks, DateTimeKind kind)
+    : DateTime(days_from_civil(year, month, day) * TicksPerDay +
+                   (static_cast<std::int64_t>(hour) * 3600 + static_cast<std::int64_t>(minute) * 60 +
+                    second) * TicksPerSecond +
+                   fraction_ticks,
+               kind) {}
+
+DateTime DateTime::Now() { return UtcNow().ToLocalTime(); }
+
+DateTime DateTime::UtcNow() { return FromTimePoint(std::chrono::system_clock::now()); }
+
+DateTime DateTime::FromTimePoint(std::chrono::system_clock::time_point point) {
+    auto since_epoch = std::chrono::floor<TimeSpan>(point.time_since_epoch());
+    return DateTime(UnixEpochTicks + since_epoch.count(), DateTimeKind::Utc);
+}
+
+std::chrono::system_clock::time_point DateTime::ToTimePoint() const {
+    const TimeSpan since_epoch(ToUniversalTime().ticks_ - UnixEpochTicks);
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(since_epoch));
+}
+
+std::int64_t DateTime::ToUnixSeconds() const {
+    return floor_div(ToUniversalTime().ticks_ - UnixEpochTicks, TicksPerSecond);
+}
+
+DateTime DateTime::ToLocalTime() const {
+    if (kind_ == DateTimeKind::Local) return *this;
+    return DateTime(clamp_ticks(utc_to_local(ticks_)), DateTimeKind::Local);
+}
+
+DateTime DateTime::ToUniversalTime() const {
+    if (kind_ == DateTimeKind::Utc) return *this;
+    return DateTime(clamp_ticks(local_to_utc(ticks_)), DateTimeKind::Utc);
+}
+
+std::chrono::seconds DateTime::UtcOffset() const {
+    if (kind_ != DateTimeKind::Local) return std::chrono::seconds(0);
+    return std::chrono::seconds((ticks_ - local_to_utc(ticks_)) / TicksPerSecond);
+}
+
+int DateTime::Year() const { return civil_from_days(ticks_ / TicksPerDay).year; }
+int DateTime::Month() const { return civil_from_days(ticks_ / TicksPerDay).month; }
+int DateTime::Day() const { return civil_from_days(ticks_ / TicksPerDay).day; }
+
+DateTime DateTime::AddSeconds(double seconds) const {
+    const double ticks = std::round(seconds * static_cast<double>(TicksPerSecond));
+    if (!std::isfinite(ticks)) return DateTime(ticks > 0 ? MaxTicks : 0, kind_);
+    if (ticks >= static_cast<double>(MaxTicks)) return DateTime(MaxTicks, kind_);
+    if (ticks <= -static_cast<double>(MaxTicks)) return DateTime(0, kind_);
+    return Plus(static_cast<std::int64_t>(ticks));
+}
+
+DateTime DateTime::Plus(std::int64_t ticks) const {
+    // Both operands lie within +-MaxTicks, so the sum cannot overflow 64 bits.
+    if (ticks > MaxTicks) ticks = MaxTicks;
+    if (ticks < -MaxTicks) ticks = -MaxTicks;
+    return DateTime(ticks_ + ticks, kind_);
+}
+
+std::string DateTime::ToIsoString() const {
+    const Civil c = civil_from_days(ticks_ / TicksPerDay);
+    char text[48];
+    int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", c.year, c.month,
+                          c.day, Hour(), Minute(), Second());
+    std::string out(text, static_cast<std::size_t>(n));
+    if (std::int64_t fraction = FractionTicks(); fraction != 0) {
+        std::snprintf(text, sizeof text, "%07lld", static_cast<long long>(fraction));
+        std::string digits(text);
+        while (digits.back() == '0') digits.pop_back();
+        out += '.';
+        out += digits;
+    }
+    if (kind_ == DateTimeKind::Utc) {
+        out += 'Z';
+    } else if (kind_ == DateTimeKind::Local) {
+        // Offsets are written in whole minutes, as ISO 8601 and the service expect.
+        const std::int64_t minutes = UtcOffset().count() / 60;
+        const std::int64_t magnitude = minutes < 0 ? -minutes : minutes;
+        std::snprintf(text, sizeof text, "%c%02lld:%02lld", minutes < 0 ? '-' : '+',
+                      static_cast<long long>(magnitude / 60), static_cast<long long>(magnitude % 60));
+        out += text;
+    }
+    return out;
+}
+
+namespace {
+
+class Scanner {
+public:
+    explicit Scanner(std::string_view text) : text_(text) {}
+    bool done() const { return pos_ == text_.size(); }
+    char peek() const { return done() ? '\0' : text_[pos_]; }
+    bool take(char c) {
+        if (peek() != c) return false;
+        ++pos_;
+        return true;
+    }
+    // Exactly `count` decimal digits.
+    bool digits(int count, int& out) {
+        out = 0;
+        for (int i = 0; i < count; ++i) {
+            char c = peek();
+            if (c < '0' || c > '9') return false;
+            out = out * 10 + (c - '0');
+            ++pos_;
+        }
+        return true;
+    }
+    // One or more digits as ticks of a second; digits past the seventh are dropped.
+    bool fraction(std::int64_t& ticks) {
+        ticks = 0;
+        int count = 0;
+        while (peek() >= '0' && peek() <= '9') {
+            if (count < 7) ticks = ticks * 10 + (peek() - '0');
+            ++count;
+            ++pos_;
+        }
+        for (int i = count; i < 7; ++i) ticks *= 10;
+        return count > 0;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+Result<DateTime> DateTime::Parse(std::string_view text) {
+    auto bad = [&](const char* why) {
+        return Error::failed(std::string("not an ISO 8601 date-time (") + why + "): \"" +
+                             std::string(text.substr(0, 64)) + "\"");
+    };
+    Scanner s(text);
+    int year, month, day, hour, minute, second;
+    if (!s.digits(4, year) || !s.take('-') || !s.digits(2, month) || !s.take('-') ||
+        !s.digits(2, day))
+        return bad("date");
+    if (!(s.take('T') || s.take('t') || s.take(' '))) return bad("date and time separator");
+    if (!s.digits(2, hour) || !s.take(':') || !s.digits(2, minute) || !s.take(':') ||
+        !s.digits(2, second))
+        return bad("time");
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > days_in_month(year, month) ||
+        hour > 23 || minute > 59 || second > 59)
+        return bad("field out of range");
+    std::int64_t fraction = 0;
+    if ((s.take('.') || s.take(',')) && !s.fraction(fraction)) return bad("fraction");
+
+    DateTime wall(year, month, day, hour, minute, second, fraction);
+    if (s.done()) return wall;
+    if (s.take('Z') || s.take('z')) {
+        if (!s.done()) return bad("text after the zone");
+        return wall.WithKind(DateTimeKind::Utc);
+    }
+    const char sign = s.peek();
+    if (!(s.take('+') || s.take('-'))) return bad("zone");
+    int offset_hours = 0, offset_minutes = 0;
+    if (!s.digits(2, offset_hours)) return bad("zone hours");
+    if (!s.done()) {
+        s.take(':');
+        if (!s.digits(2, offset_minutes)) return bad("zone minutes");
+    }
+    if (!s.done()) return bad("text after the zone");
+    if (offset_hours > 14 || offset_minutes > 59) return bad("zone out of range");
+    std::int64_t offset = (offset_hours * 3600LL + offset_minutes * 60LL) * TicksPerSecond;
+    if (sign == '-') offset = -offset;
+    const std::int64_t utc = wall.ticks_ - offset;
+    if (utc < 0 || utc > MaxTicks) return bad("outside the representable range");
+    return DateTime(utc, DateTimeKind::Utc).ToLocalTime();
+}
+
+void DateTime::RefreshTimeZone() {
+    ensure_time_zone();
+    tzset();
+}
+
+}  // namespace engine::data

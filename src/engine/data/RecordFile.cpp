@@ -1,0 +1,169 @@
+#include "engine/data/RecordFile.hpp"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <system_error>
+
+#include "engine/data/AtomicFile.hpp"
+#include "engine/data/DateTime.hpp"
+
+namespace engine::data {
+
+namespace {
+
+constexpr std::string_view kMagic = "WISP-RECORD 1";
+
+std::array<std::uint32_t, 256> make_crc_table() {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        std::uint32_t c = i;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[i] = c;
+    }
+    return table;
+}
+
+template <class Int>
+bool parse_number(std::string_view text, Int& out, int base = 10) {
+    if (text.empty()) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out, base);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::uint32_t RecordFile::crc32(std::string_view bytes) {
+    static const auto table = make_crc_table();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+std::string RecordFile::encode(std::string_view type_name, int version, std::string_view payload) {
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "%08x", crc32(payload));
+    std::string out;
+    out.reserve(payload.size() + 96);
+    out += kMagic;
+    out += "\ntype: ";
+    out += type_name;
+    out += "\nversion: " + std::to_string(version);
+    out += "\nlength: " + std::to_string(payload.size());
+    out += "\ncrc32: ";
+    out += crc;
+    out += "\n\n";
+    out += payload;
+    return out;
+}
+
+Result<RecordFile::Contents> RecordFile::decode(std::string_view bytes) {
+    if (bytes.empty()) return Error::corrupt("the file is empty");
+    std::size_t pos = 0;
+    auto next_line = [&](std::string_view& line) {
+        std::size_t end = bytes.find('\n', pos);
+        if (end == std::string_view::npos) return false;
+        line = bytes.substr(pos, end - pos);
+        pos = end + 1;
+        return true;
+    };
+    std::string_view line;
+    if (!next_line(line) || line != kMagic) return Error::corrupt("not a record file");
+
+    Contents contents;
+    bool have_type = false, have_version = false, have_length = false, have_crc = false;
+    std::size_t length = 0;
+    std::uint32_t crc = 0;
+    for (;;) {
+        if (!next_line(line)) return Error::corrupt("the header is cut short");
+        if (line.empty()) break;
+        std::size_t colon = line.find(": ");
+        if (colon == std::string_view::npos) return Error::corrupt("a header line is damaged");
+        std::string_view key = line.substr(0, colon), value = line.substr(colon + 2);
+        if (key == "type") {
+            contents.type_name = std::string(value);
+            have_type = true;
+        } else if (key == "version") {
+            have_version = parse_number(value, contents.version);
+            if (!have_version) return Error::corrupt("the version is damaged");
+        } else if (key == "length") {
+            have_length = parse_number(value, length);
+            if (!have_length) return Error::corrupt("the length is damaged");
+        } else if (key == "crc32") {
+            have_crc = value.size() == 8 && parse_number(value, crc, 16);
+            if (!have_crc) return Error::corrupt("the checksum is damaged");
+        }
+        // Other keys belong to later writers of the format and are skipped.
+    }
+    if (!have_type || !have_version || !have_length || !have_crc)
+        return Error::corrupt("the header lacks a field");
+    std::string_view payload = bytes.substr(pos);
+    if (payload.size() < length)
+        return Error::corrupt("the file is truncated (" + std::to_string(payload.size()) + " of " +
+                              std::to_string(length) + " bytes)");
+    if (payload.size() > length) return Error::corrupt("the file has trailing bytes");
+    if (crc32(payload) != crc) return Error::corrupt("the checksum does not match");
+    contents.payload = std::string(payload);
+    return contents;
+}
+
+Error RecordFile::deserialize_failure(Error error) {
+    Console::error("Failed to deserialize. Reason: " + error.message);
+    return error;
+}
+
+Result<void> RecordFile::save_payload(const std::filesystem::path& path,
+                                      std::string_view type_name, int version,
+                                      std::string_view payload) {
+    Result<void> result;
+    if (type_name.empty() || type_name.find('\n') != std::string_view::npos)
+        result = Error::failed("the record type name is empty or spans lines");
+    else
+        result = AtomicFile::replace(path, encode(type_name, version, payload));
+    if (!result) Console::error("Failed to serialize. Reason: " + result.error());
+    return result;
+}
+
+Result<json::Json> RecordFile::load_payload(const std::filesystem::path& path,
+                                            std::string_view type_name) {
+    auto bytes = AtomicFile::read_file(path);
+    if (!bytes) {
+        if (bytes.not_found()) return bytes.full_error();
+        return deserialize_failure(bytes.full_error());
+    }
+    auto contents = decode(*bytes);
+    if (!contents)
+        return deserialize_failure(
+            Error::corrupt(path.string() + ": " + contents.error()));
+    if (contents->type_name != type_name)
+        return deserialize_failure(Error::corrupt(path.string() + " holds a " +
+                                                  contents->type_name + ", not a " +
+                                                  std::string(type_name)));
+    auto parsed = json::parse(contents->payload);
+    if (!parsed)
+        return deserialize_failure(Error::corrupt(path.string() + ": the payload is not JSON"));
+    return std::move(*parsed);
+}
+
+Result<std::filesystem::path> keep_aside(const std::filesystem::path& path) {
+    const DateTime now = DateTime::Now();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.Year(), now.Month(),
+                  now.Day(), now.Hour(), now.Minute(), now.Second());
+    const std::string base = path.filename().string() + ".corrupt-" + stamp;
+    std::filesystem::path target = path.parent_path() / base;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(target, ec)); ++n)
+        target = path.parent_path() / (base + "-" + std::to_string(n));
+    std::filesystem::rename(path, target, ec);
+    if (ec) {
+        Console::error("Could not keep aside the unreadable file " + path.string() + ": " +
+                       ec.message());
+        return Error::failed("cannot rename " + path.string() + ": " + ec.message());
+    }
+    Console::warning("Kept the unreadable file " + path.string() + " aside as " +
+                     target.filename().string());
+    return target;
+}
+
+}  // namespace engine::data
