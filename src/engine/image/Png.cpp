@@ -1,0 +1,140 @@
+#include "engine/image/Png.hpp"
+
+#include <fcntl.h>
+#include <spng.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace engine::image {
+namespace {
+
+using data::Error;
+using data::Result;
+
+// Decoding refuses pictures bigger than this, so a hostile header cannot make us allocate
+// gigabytes.
+constexpr std::uint32_t kMaxSide = 16384;
+constexpr std::size_t kMaxPixels = std::size_t{8192} * 8192;
+
+struct CtxDeleter {
+    void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
+};
+using Ctx = std::unique_ptr<spng_ctx, CtxDeleter>;
+
+Error spng_failure(const char* what, int code) {
+    return Error::failed(std::string(what) + ": " + spng_strerror(code));
+}
+
+bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+Result<std::vector<std::uint8_t>> encode_png(const Image& image, PngOptions options) {
+    if (image.empty() || !image.valid()) return Error::failed("encode_png: empty or inconsistent image");
+    Ctx ctx(spng_ctx_new(SPNG_CTX_ENCODER));
+    if (!ctx) return Error::failed("encode_png: out of memory");
+    spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
+    if (options.compression_level >= 0) {
+        spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, options.compression_level);
+    }
+    spng_ihdr ihdr{};
+    ihdr.width = static_cast<std::uint32_t>(image.width);
+    ihdr.height = static_cast<std::uint32_t>(image.height);
+    ihdr.bit_depth = 8;
+    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    if (int rc = spng_set_ihdr(ctx.get(), &ihdr)) return spng_failure("encode_png", rc);
+    if (int rc = spng_encode_image(ctx.get(), image.rgba.data(), image.rgba.size(), SPNG_FMT_PNG,
+                                   SPNG_ENCODE_FINALIZE)) {
+        return spng_failure("encode_png", rc);
+    }
+    std::size_t size = 0;
+    int rc = 0;
+    void* buffer = spng_get_png_buffer(ctx.get(), &size, &rc);
+    if (!buffer) return spng_failure("encode_png", rc);
+    auto* bytes = static_cast<std::uint8_t*>(buffer);
+    std::vector<std::uint8_t> out(bytes, bytes + size);
+    std::free(buffer);
+    return out;
+}
+
+Result<Image> decode_png(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return Error::corrupt("decode_png: no data");
+    Ctx ctx(spng_ctx_new(0));
+    if (!ctx) return Error::failed("decode_png: out of memory");
+    spng_set_image_limits(ctx.get(), kMaxSide, kMaxSide);
+    spng_set_chunk_limits(ctx.get(), 64u << 20, 64u << 20);
+    if (int rc = spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size())) {
+        return spng_failure("decode_png", rc);
+    }
+    spng_ihdr ihdr{};
+    if (int rc = spng_get_ihdr(ctx.get(), &ihdr)) {
+        return Error::corrupt(std::string("decode_png: ") + spng_strerror(rc));
+    }
+    if (std::size_t{ihdr.width} * ihdr.height > kMaxPixels) {
+        return Error::corrupt("decode_png: picture too large");
+    }
+    std::size_t size = 0;
+    if (int rc = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size)) {
+        return spng_failure("decode_png", rc);
+    }
+    Image image;
+    image.width = static_cast<int>(ihdr.width);
+    image.height = static_cast<int>(ihdr.height);
+    image.rgba.resize(size);
+    if (int rc = spng_decode_image(ctx.get(), image.rgba.data(), size, SPNG_FMT_RGBA8,
+                                   SPNG_DECODE_TRNS)) {
+        return Error::corrupt(std::string("decode_png: ") + spng_strerror(rc));
+    }
+    if (!image.valid()) return Error::corrupt("decode_png: unexpected decoded size");
+    return image;
+}
+
+Result<void> write_png_file(const std::string& path, const Image& image, PngOptions options) {
+    auto png = encode_png(image, options);
+    if (!png) return png.full_error();
+    const std::string temp = path + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return Error::failed("write_png_file: cannot create " + temp);
+    bool ok = write_all(fd, png->data(), png->size()) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return Error::failed("write_png_file: cannot write " + path);
+    }
+    // The rename is only durable once the directory entry itself reaches the disk.
+    std::string dir = std::filesystem::path(path).parent_path().string();
+    if (dir.empty()) dir = ".";
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return {};
+}
+
+Result<Image> read_png_file(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return Error::not_found("read_png_file: cannot open " + path);
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[65536];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) return Error::failed("read_png_file: cannot read " + path);
+    return decode_png(bytes);
+}
+
+}  // namespace engine::image

@@ -1,0 +1,13 @@
+#pragma once
+// Bilinear resampling of Images. Free function; any thread may call it.
+
+#include "engine/image/Image.hpp"
+
+namespace engine::image {
+
+// Samples at pixel centres and interpolates premultiplied colour, so transparent pixels do not
+// bleed their (meaningless) colour into the edges of opaque ones. A non-positive size gives an
+// empty image.
+Image resize_bilinear(const Image& source, int width, int height);
+
+}  // namespace engine::image
