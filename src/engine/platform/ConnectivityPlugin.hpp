@@ -18,7 +18,7 @@ inline constexpr const char* kConnected = "Connected";
 inline constexpr const char* kDisconnected = "Disconnected";
 
 class ConnectivityPlugin {
-public:
+  public:
     using MessageSink = std::function<void(const std::string& method, const std::string& arg)>;
 
     virtual ~ConnectivityPlugin() = default;
@@ -39,11 +39,11 @@ public:
     // Picks up what changed since the last frame and delivers the queued messages.
     virtual void poll();
 
-protected:
+  protected:
     // Queues a message for the next poll().
     void post(std::string method, std::string arg);
 
-private:
+  private:
     MessageSink sink_;
     std::deque<std::pair<std::string, std::string>> queue_;
 };

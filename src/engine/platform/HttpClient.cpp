@@ -11,10 +11,14 @@ namespace engine::platform {
 
 const char* to_string(HttpMethod method) {
     switch (method) {
-        case HttpMethod::Get: return "GET";
-        case HttpMethod::Post: return "POST";
-        case HttpMethod::Put: return "PUT";
-        case HttpMethod::Delete: return "DELETE";
+        case HttpMethod::Get:
+            return "GET";
+        case HttpMethod::Post:
+            return "POST";
+        case HttpMethod::Put:
+            return "PUT";
+        case HttpMethod::Delete:
+            return "DELETE";
     }
     return "GET";
 }
@@ -144,7 +148,9 @@ void HttpClient::add_pending() {
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, t);
 
         switch (request.method) {
-            case HttpMethod::Get: curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L); break;
+            case HttpMethod::Get:
+                curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+                break;
             case HttpMethod::Post:
             case HttpMethod::Put:
                 curl_easy_setopt(easy, CURLOPT_POST, 1L);
@@ -228,8 +234,8 @@ bool HttpClient::wait_all(std::chrono::milliseconds timeout) {
         if (running_.empty()) break;
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) return false;
-        curl_multi_poll(multi_, nullptr, 0, static_cast<int>(std::min<long long>(left.count(), 100)),
-                        nullptr);
+        curl_multi_poll(multi_, nullptr, 0,
+                        static_cast<int>(std::min<long long>(left.count(), 100)), nullptr);
     }
     return true;
 }

@@ -17,7 +17,7 @@ typedef void CURLM;
 namespace engine::platform {
 
 class HttpClient final : public HttpTransport {
-public:
+  public:
     HttpClient();
     ~HttpClient() override;
     HttpClient(const HttpClient&) = delete;
@@ -30,7 +30,7 @@ public:
 
     struct Transfer;
 
-private:
+  private:
     void add_pending();
     void collect_finished();
 

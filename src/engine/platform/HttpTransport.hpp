@@ -11,7 +11,7 @@
 namespace engine::platform {
 
 class HttpTransport {
-public:
+  public:
     virtual ~HttpTransport() = default;
 
     // Starts the exchange and returns at once; `done` never runs inside start().

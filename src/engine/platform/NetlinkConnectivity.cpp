@@ -40,9 +40,15 @@ bool parse_default_route(const nlmsghdr* header, Candidate& out) {
     int length = static_cast<int>(RTM_PAYLOAD(header));
     for (const rtattr* attr = RTM_RTA(route); RTA_OK(attr, length); attr = RTA_NEXT(attr, length)) {
         switch (attr->rta_type) {
-            case RTA_TABLE: table = *static_cast<const std::uint32_t*>(RTA_DATA(attr)); break;
-            case RTA_PRIORITY: priority = *static_cast<const std::uint32_t*>(RTA_DATA(attr)); break;
-            case RTA_OIF: ifindex = *static_cast<const int*>(RTA_DATA(attr)); break;
+            case RTA_TABLE:
+                table = *static_cast<const std::uint32_t*>(RTA_DATA(attr));
+                break;
+            case RTA_PRIORITY:
+                priority = *static_cast<const std::uint32_t*>(RTA_DATA(attr));
+                break;
+            case RTA_OIF:
+                ifindex = *static_cast<const int*>(RTA_DATA(attr));
+                break;
             case RTA_MULTIPATH: {
                 // A route over several next hops: the first usable one names the interface.
                 const auto* hop = static_cast<const rtnexthop*>(RTA_DATA(attr));
@@ -76,7 +82,9 @@ NetlinkConnectivity::NetlinkConnectivity(std::string service_host,
                                          std::filesystem::path sys_class_net)
     : loopback_(is_loopback_host(service_host)), sys_class_net_(std::move(sys_class_net)) {}
 
-NetlinkConnectivity::~NetlinkConnectivity() { unregisterConnectionListener(); }
+NetlinkConnectivity::~NetlinkConnectivity() {
+    unregisterConnectionListener();
+}
 
 NetlinkConnectivity::DefaultRoute NetlinkConnectivity::read_default_route() {
     DefaultRoute result;

@@ -14,7 +14,7 @@
 namespace engine::platform {
 
 class NetlinkConnectivity final : public ConnectivityPlugin {
-public:
+  public:
     // `service_host` is the host of the service's base URL. `sys_class_net` is where the
     // kernel lists network interfaces; tests point it elsewhere.
     explicit NetlinkConnectivity(std::string service_host = {},
@@ -49,7 +49,7 @@ public:
     // Reads the main routing tables once; independent of any listener.
     static DefaultRoute read_default_route();
 
-private:
+  private:
     // Drains pending change notices and re-reads the tables if any arrived; posts a report
     // when the connected state changed.
     void refresh();

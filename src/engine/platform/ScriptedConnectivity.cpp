@@ -12,7 +12,9 @@ bool ScriptedConnectivity::isConnected() {
     return connected_;
 }
 
-void ScriptedConnectivity::unregisterConnectionListener() { registered_ = false; }
+void ScriptedConnectivity::unregisterConnectionListener() {
+    registered_ = false;
+}
 
 void ScriptedConnectivity::set_connected(bool connected) {
     connected_ = connected;

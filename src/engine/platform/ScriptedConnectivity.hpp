@@ -9,7 +9,7 @@
 namespace engine::platform {
 
 class ScriptedConnectivity final : public ConnectivityPlugin {
-public:
+  public:
     explicit ScriptedConnectivity(bool connected = true) : connected_(connected) {}
 
     void setupReachability() override;
@@ -33,7 +33,7 @@ public:
     int setup_calls() const { return setup_calls_; }
     int is_connected_calls() const { return is_connected_calls_; }
 
-private:
+  private:
     bool connected_;
     bool registered_ = false;
     int setup_calls_ = 0;

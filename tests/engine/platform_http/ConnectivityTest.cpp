@@ -80,8 +80,8 @@ TEST(ScriptedConnectivity, MessagesSentWhileDeliveringWaitForTheNextPoll) {
     plugin.poll();
     EXPECT_EQ(messages, (Messages{{"ConnectionStatusUpdate", "Connected"}}));
     plugin.poll();
-    EXPECT_EQ(messages.back(), (std::pair<std::string, std::string>{"ConnectionStatusUpdate",
-                                                                     "Disconnected"}));
+    EXPECT_EQ(messages.back(),
+              (std::pair<std::string, std::string>{"ConnectionStatusUpdate", "Disconnected"}));
 }
 
 TEST(NetlinkConnectivity, LoopbackHostsAndUrlHosts) {
@@ -116,7 +116,9 @@ std::string first_line_of(const std::string& command) {
     return line;
 }
 
-bool has_ip_tool() { return std::system("ip -V >/dev/null 2>&1") == 0; }
+bool has_ip_tool() {
+    return std::system("ip -V >/dev/null 2>&1") == 0;
+}
 
 TEST(NetlinkConnectivity, AgreesWithTheRoutingTablesOfThisMachine) {
     if (!has_ip_tool()) GTEST_SKIP() << "the ip tool is not installed";
@@ -156,8 +158,8 @@ TEST(NetlinkConnectivity, WirelessInterfaceIsWifi) {
     auto route = NetlinkConnectivity::read_default_route();
     if (!route.present) GTEST_SKIP() << "this machine has no default route";
     // A copy of the interface list in which the route's interface is wireless.
-    auto root = std::filesystem::temp_directory_path() /
-                ("wisp-sysnet-" + std::to_string(getpid()));
+    auto root =
+        std::filesystem::temp_directory_path() / ("wisp-sysnet-" + std::to_string(getpid()));
     std::filesystem::create_directories(root / route.interface / "wireless");
     NetlinkConnectivity plugin("", root);
     plugin.setupReachability();

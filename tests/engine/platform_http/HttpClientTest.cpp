@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -42,7 +42,7 @@ struct Received {
 
 // A loopback server that records every request it answers.
 class RecordingServer {
-public:
+  public:
     RecordingServer() {
         auto record = [this](const httplib::Request& req) {
             std::lock_guard lock(mutex_);
@@ -56,32 +56,33 @@ public:
         server_.Post("/echo.*", echo);
         server_.Put("/echo.*", echo);
         server_.Delete("/echo.*", echo);
-        server_.Get(R"(/status/(\d+))", [record](const httplib::Request& req,
-                                                 httplib::Response& res) {
-            record(req);
-            res.status = std::stoi(req.matches[1]);
-            if (res.status != 204 && res.status != 304) {
-                res.set_content(R"({"message":"status )" + std::string(req.matches[1]) + "\"}",
-                                "application/json");
-            }
-            if (res.status == 302) res.set_header("Location", "/echo/redirected");
-        });
-        server_.Get(R"(/slow/(\d+))", [record](const httplib::Request& req,
-                                               httplib::Response& res) {
-            record(req);
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(req.matches[1])));
-            res.set_content("slow " + std::string(req.matches[1]), "text/plain");
-        });
-        server_.Get(R"(/gate/(\d+))", [this, record](const httplib::Request& req,
-                                                     httplib::Response& res) {
-            record(req);
-            std::unique_lock lock(gate_mutex_);
-            ++gate_arrivals_;
-            gate_changed_.notify_all();
-            bool together = gate_changed_.wait_for(lock, 5s, [this] { return gate_arrivals_ >= 3; });
-            res.set_content((together ? "together " : "alone ") + std::string(req.matches[1]),
-                            "text/plain");
-        });
+        server_.Get(
+            R"(/status/(\d+))", [record](const httplib::Request& req, httplib::Response& res) {
+                record(req);
+                res.status = std::stoi(req.matches[1]);
+                if (res.status != 204 && res.status != 304) {
+                    res.set_content(R"({"message":"status )" + std::string(req.matches[1]) + "\"}",
+                                    "application/json");
+                }
+                if (res.status == 302) res.set_header("Location", "/echo/redirected");
+            });
+        server_.Get(
+            R"(/slow/(\d+))", [record](const httplib::Request& req, httplib::Response& res) {
+                record(req);
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(req.matches[1])));
+                res.set_content("slow " + std::string(req.matches[1]), "text/plain");
+            });
+        server_.Get(
+            R"(/gate/(\d+))", [this, record](const httplib::Request& req, httplib::Response& res) {
+                record(req);
+                std::unique_lock lock(gate_mutex_);
+                ++gate_arrivals_;
+                gate_changed_.notify_all();
+                bool together =
+                    gate_changed_.wait_for(lock, 5s, [this] { return gate_arrivals_ >= 3; });
+                res.set_content((together ? "together " : "alone ") + std::string(req.matches[1]),
+                                "text/plain");
+            });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) std::this_thread::sleep_for(1ms);
@@ -103,7 +104,7 @@ public:
         return received_.empty() ? Received{} : received_.back();
     }
 
-private:
+  private:
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
@@ -117,7 +118,7 @@ private:
 // Takes one connection on a loopback port and keeps the raw request head, so header
 // order and blanks can be checked byte for byte.
 class RawListener {
-public:
+  public:
     RawListener() {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -151,7 +152,7 @@ public:
     // Valid once the exchange has finished.
     const std::string& head() const { return head_; }
 
-private:
+  private:
     int fd_ = -1;
     int port_ = 0;
     std::thread thread_;
@@ -172,7 +173,7 @@ int closed_port() {
 }
 
 class HttpClientTest : public ::testing::Test {
-protected:
+  protected:
     // Runs one exchange the way the headless frame loop does: finish transfers, then pump.
     HttpResponse exchange(HttpRequest request) {
         std::optional<HttpResponse> response;
@@ -190,8 +191,7 @@ protected:
 TEST_F(HttpClientTest, GetSendsHeadersExactlyAndReadsBody) {
     HttpResponse r = exchange({HttpMethod::Get,
                                server.url("/echo/user/paintings?words=true"),
-                               {{"Authorization", "Bearer abc.def"},
-                                {"api_secret", "s3cr3t"}},
+                               {{"Authorization", "Bearer abc.def"}, {"api_secret", "s3cr3t"}},
                                "ignored for GET"});
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.body, "echo GET /echo/user/paintings");
@@ -289,7 +289,8 @@ TEST_F(HttpClientTest, FinalStatusesAndTheirBodies) {
              {302, R"({"message":"status 302"})", ""},  // redirects are not followed
          }) {
         SCOPED_TRACE(c.status);
-        HttpResponse r = exchange({HttpMethod::Get, server.url("/status/" + std::to_string(c.status))});
+        HttpResponse r =
+            exchange({HttpMethod::Get, server.url("/status/" + std::to_string(c.status))});
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.body, c.body);
         EXPECT_EQ(r.error, c.error);
@@ -315,9 +316,8 @@ TEST_F(HttpClientTest, CompletionsRunOnlyInsidePump) {
         ++calls;
         seen = r;
         // A request started by a completion is served by a later pump.
-        client.start({HttpMethod::Get, server.url("/echo/b")}, [&](const HttpResponse&) {
-            ++calls;
-        });
+        client.start({HttpMethod::Get, server.url("/echo/b")},
+                     [&](const HttpResponse&) { ++calls; });
     });
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(client.outstanding(), 1u);
@@ -385,9 +385,9 @@ TEST(HttpClientNetwork, RefusedConnectionIsANetworkError) {
     int port = closed_port();
     HttpClient client;
     std::optional<HttpResponse> response;
-    client.start({HttpMethod::Post, "http://127.0.0.1:" + std::to_string(port) + "/api/login",
-                  {}, "a=b"},
-                 [&](const HttpResponse& r) { response = r; });
+    client.start(
+        {HttpMethod::Post, "http://127.0.0.1:" + std::to_string(port) + "/api/login", {}, "a=b"},
+        [&](const HttpResponse& r) { response = r; });
     ASSERT_TRUE(client.wait_all(10s));
     client.pump();
     ASSERT_TRUE(response.has_value());
@@ -401,8 +401,10 @@ TEST(HttpClientNetwork, HeadersGoOutInOrderWithTheirExactValues) {
     RawListener listener;
     HttpClient client;
     std::optional<HttpResponse> response;
-    client.start({HttpMethod::Post, listener.url(),
-                  {{"Authorization", "Bearer "}, {"api_secret", "k"}, {"X-Empty", ""}}, "a=1"},
+    client.start({HttpMethod::Post,
+                  listener.url(),
+                  {{"Authorization", "Bearer "}, {"api_secret", "k"}, {"X-Empty", ""}},
+                  "a=1"},
                  [&](const HttpResponse& r) { response = r; });
     ASSERT_TRUE(client.wait_all(10s));
     client.pump();
