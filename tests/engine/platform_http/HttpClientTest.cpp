@@ -12,6 +12,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -415,6 +417,48 @@ TEST(HttpClientNetwork, HeadersGoOutInOrderWithTheirExactValues) {
               std::string::npos)
         << head;
     EXPECT_EQ(head.find("Content-Type"), std::string::npos) << head;
+}
+
+TEST(HttpClientNetwork, UntrustedCertificateIsRefused) {
+    // A self-signed certificate for 127.0.0.1: valid for the name, but no system CA vouches
+    // for it, so the exchange must fail before any request goes out.
+    auto dir = std::filesystem::temp_directory_path() / ("wisp-tls-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::string key = (dir / "key.pem").string(), cert = (dir / "cert.pem").string();
+    std::string command =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 "
+        "-nodes -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 "
+        "-keyout " +
+        key + " -out " + cert + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        std::filesystem::remove_all(dir);
+        GTEST_SKIP() << "openssl cannot make a test certificate here";
+    }
+    httplib::SSLServer server(cert.c_str(), key.c_str());
+    std::atomic<int> answered{0};
+    server.Get("/api/ping", [&](const httplib::Request&, httplib::Response& res) {
+        ++answered;
+        res.set_content("pong", "text/plain");
+    });
+    int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(1ms);
+
+    HttpClient client;
+    std::optional<HttpResponse> response;
+    client.start({HttpMethod::Get, "https://127.0.0.1:" + std::to_string(port) + "/api/ping"},
+                 [&](const HttpResponse& r) { response = r; });
+    EXPECT_TRUE(client.wait_all(10s));
+    client.pump();
+    server.stop();
+    thread.join();
+    std::filesystem::remove_all(dir);
+
+    ASSERT_TRUE(response.has_value());
+    EXPECT_TRUE(response->network_error);
+    EXPECT_EQ(response->status, 0);
+    EXPECT_NE(response->error.find("certificate"), std::string::npos) << response->error;
+    EXPECT_EQ(answered, 0);
 }
 
 TEST(HttpClientNetwork, UnsupportedSchemeFailsInsteadOfReadingFiles) {
