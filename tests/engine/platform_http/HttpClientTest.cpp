@@ -85,6 +85,8 @@ class RecordingServer {
                 res.set_content((together ? "together " : "alone ") + std::string(req.matches[1]),
                                 "text/plain");
             });
+        // Without it, each reply waits out the client's delayed acknowledgement (about 40 ms).
+        server_.set_tcp_nodelay(true);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) std::this_thread::sleep_for(1ms);
