@@ -1,0 +1,630 @@
+#include "engine/render/Canvas.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/render/SoftRaster.hpp"
+
+namespace engine::render {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr std::size_t kTextTextureBudget = 64u << 20;  // bytes of cached text textures
+constexpr std::size_t kLayoutBudget = 512;             // cached layouts
+constexpr float kMiterLimit = 4.0f;
+
+float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+float length(Vec2 v) { return std::sqrt(dot(v, v)); }
+
+std::uint8_t lerp8(std::uint8_t a, std::uint8_t b, float t) {
+    return static_cast<std::uint8_t>(std::lround(a + (b - a) * t));
+}
+
+SDL_Color sdl(Color c, float alpha_factor = 1.0f) {
+    return {c.r, c.g, c.b, static_cast<std::uint8_t>(std::lround(c.a * std::clamp(alpha_factor, 0.0f, 1.0f)))};
+}
+
+float signed_area(const std::vector<Vec2>& p) {
+    float a = 0;
+    for (std::size_t i = 0, n = p.size(); i < n; ++i) a += cross(p[i], p[(i + 1) % n]);
+    return a / 2;
+}
+
+// Drops repeated points (and a closing point equal to the first), which would have no normal.
+void remove_repeats(std::vector<Vec2>& pts, std::vector<Color>* colors, bool closed) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        if (out > 0 && length(pts[i] - pts[out - 1]) < 1e-3f) continue;
+        pts[out] = pts[i];
+        if (colors) (*colors)[out] = (*colors)[i];
+        ++out;
+    }
+    if (closed && out > 1 && length(pts[out - 1] - pts[0]) < 1e-3f) --out;
+    pts.resize(out);
+    if (colors) colors->resize(out);
+}
+
+// Per vertex, the offset that moves both adjacent edges outward by one pixel (a miter,
+// limited so sharp corners do not spike).
+std::vector<Vec2> miters(const std::vector<Vec2>& p, bool closed) {
+    const std::size_t n = p.size();
+    const float sign = closed && signed_area(p) < 0 ? -1.0f : 1.0f;
+    auto normal = [&](std::size_t i) {  // of the edge from p[i] to p[i + 1]
+        Vec2 d = p[(i + 1) % n] - p[i];
+        float len = length(d);
+        return len > 0 ? Vec2{d.y / len, -d.x / len} * sign : Vec2{};
+    };
+    std::vector<Vec2> m(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool first = !closed && i == 0, last = !closed && i == n - 1;
+        const Vec2 n1 = last ? normal(i - 1) : normal(i);
+        const Vec2 n0 = first ? n1 : normal((i + n - 1) % n);
+        Vec2 sum = n0 + n1;
+        float len = length(sum);
+        if (len < 1e-5f) {
+            m[i] = n1;
+            continue;
+        }
+        sum = sum * (1.0f / len);
+        const float c = std::max(dot(sum, n1), 1.0f / kMiterLimit);
+        m[i] = sum * (1.0f / c);
+    }
+    return m;
+}
+
+bool is_convex(const std::vector<Vec2>& p) {
+    const std::size_t n = p.size();
+    if (n < 4) return true;
+    int sign = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        float c = cross(p[(i + 1) % n] - p[i], p[(i + 2) % n] - p[(i + 1) % n]);
+        if (std::fabs(c) < 1e-6f) continue;
+        int s = c > 0 ? 1 : -1;
+        if (sign != 0 && s != sign) return false;
+        sign = s;
+    }
+    return true;
+}
+
+bool inside_triangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
+    float d1 = cross(b - a, p - a), d2 = cross(c - b, p - b), d3 = cross(a - c, p - c);
+    bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+    return !(neg && pos);
+}
+
+// Ear clipping; good enough for the small outlines the game draws.
+std::vector<int> triangulate(const std::vector<Vec2>& p) {
+    std::vector<int> out, left(p.size());
+    for (std::size_t i = 0; i < p.size(); ++i) left[i] = static_cast<int>(i);
+    const float orient = signed_area(p) >= 0 ? 1.0f : -1.0f;
+    std::size_t guard = 0;
+    while (left.size() > 3 && guard++ < p.size() * p.size()) {
+        bool clipped = false;
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            int a = left[(i + left.size() - 1) % left.size()], b = left[i], c = left[(i + 1) % left.size()];
+            if (cross(p[b] - p[a], p[c] - p[b]) * orient <= 0) continue;
+            bool ear = true;
+            for (int k : left) {
+                if (k != a && k != b && k != c && inside_triangle(p[k], p[a], p[b], p[c])) {
+                    ear = false;
+                    break;
+                }
+            }
+            if (!ear) continue;
+            out.insert(out.end(), {a, b, c});
+            left.erase(left.begin() + static_cast<std::ptrdiff_t>(i));
+            clipped = true;
+            break;
+        }
+        if (!clipped) break;  // self-intersecting input: fan the rest
+    }
+    for (std::size_t i = 1; i + 1 < left.size(); ++i) out.insert(out.end(), {left[0], left[i], left[i + 1]});
+    return out;
+}
+
+}  // namespace
+
+Color Paint::at(Rect box, Vec2 p) const {
+    if (kind == Kind::Solid) return from;
+    float t = kind == Kind::Vertical ? (box.h > 0 ? (p.y - box.y) / box.h : 0) : (box.w > 0 ? (p.x - box.x) / box.w : 0);
+    t = std::clamp(t, 0.0f, 1.0f);
+    return {lerp8(from.r, to.r, t), lerp8(from.g, to.g, t), lerp8(from.b, to.b, t), lerp8(from.a, to.a, t)};
+}
+
+Canvas::Canvas(SDL_Renderer* renderer)
+    : renderer_(renderer),
+      text_textures_(kTextTextureBudget, [](TextTexture& t) { SDL_DestroyTexture(t.texture); }),
+      layouts_(kLayoutBudget) {}
+
+Canvas::~Canvas() {
+    text_textures_.clear();
+    for (auto& [id, entry] : textures_) SDL_DestroyTexture(entry.texture);
+}
+
+void Canvas::begin_frame(int target_w, int target_h) {
+    target_w_ = target_w, target_h_ = target_h;
+    letterbox_ = Letterbox::fit(target_w, target_h);
+    transforms_.assign(1, Transform2D{});
+    opacities_.assign(1, 1.0f);
+    const Rect area = letterbox_.design_area();
+    clips_.assign(1, SDL_Rect{static_cast<int>(area.x), static_cast<int>(area.y),
+                              static_cast<int>(std::lround(area.w)), static_cast<int>(std::lround(area.h))});
+    apply_clip();
+    update_full();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void Canvas::end_frame() {
+    // Pictures whose last handle is gone will never be drawn again.
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.lifetime.expired()) {
+            SDL_DestroyTexture(it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+Color Canvas::faded(Color c) const {
+    return {c.r, c.g, c.b, static_cast<std::uint8_t>(std::lround(c.a * std::clamp(opacities_.back(), 0.0f, 1.0f)))};
+}
+
+void Canvas::apply_clip() {
+    const SDL_Rect& r = clips_.back();
+    clip_empty_ = r.w <= 0 || r.h <= 0;
+    if (!clip_empty_) SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void Canvas::clear(Color color) {
+    SDL_RenderSetClipRect(renderer_, &clips_.front());
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRect(renderer_, &clips_.front());
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    apply_clip();
+    ++stats_.draw_calls;
+}
+
+// ---- stacks
+
+void Canvas::push_transform(const Transform2D& t) {
+    transforms_.push_back(transforms_.back() * t);
+    update_full();
+}
+
+void Canvas::pop_transform() {
+    if (transforms_.size() > 1) transforms_.pop_back();
+    update_full();
+}
+
+void Canvas::push_opacity(float opacity) { opacities_.push_back(opacities_.back() * std::clamp(opacity, 0.0f, 1.0f)); }
+
+void Canvas::pop_opacity() {
+    if (opacities_.size() > 1) opacities_.pop_back();
+}
+
+void Canvas::push_clip(Rect r) {
+    Vec2 c[4] = {px({r.x, r.y}), px({r.x + r.w, r.y}), px({r.x, r.y + r.h}), px({r.x + r.w, r.y + r.h})};
+    float x0 = c[0].x, y0 = c[0].y, x1 = c[0].x, y1 = c[0].y;
+    for (const Vec2& p : c) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    const SDL_Rect& top = clips_.back();
+    int ix0 = std::max(top.x, static_cast<int>(std::floor(x0 + 0.5f)));
+    int iy0 = std::max(top.y, static_cast<int>(std::floor(y0 + 0.5f)));
+    int ix1 = std::min(top.x + top.w, static_cast<int>(std::floor(x1 + 0.5f)));
+    int iy1 = std::min(top.y + top.h, static_cast<int>(std::floor(y1 + 0.5f)));
+    clips_.push_back({ix0, iy0, std::max(0, ix1 - ix0), std::max(0, iy1 - iy0)});
+    apply_clip();
+}
+
+void Canvas::pop_clip() {
+    if (clips_.size() > 1) clips_.pop_back();
+    apply_clip();
+}
+
+// ---- tessellation
+
+void Canvas::add_ring(const std::vector<Vec2>& pts, const std::vector<Vec2>& m, float in, float out,
+                      const std::vector<Color>& colors, float alpha_in, float alpha_out) {
+    // Builds the band between two offset copies of a closed outline.
+    const int base = static_cast<int>(verts_.size());
+    const int n = static_cast<int>(pts.size());
+    for (int i = 0; i < n; ++i) {
+        const Vec2 a = pts[i] + m[i] * in, b = pts[i] + m[i] * out;
+        verts_.push_back({{a.x, a.y}, sdl(colors[i], alpha_in), {0, 0}});
+        verts_.push_back({{b.x, b.y}, sdl(colors[i], alpha_out), {0, 0}});
+    }
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        const int a0 = base + 2 * i, b0 = a0 + 1, a1 = base + 2 * j, b1 = a1 + 1;
+        indices_.insert(indices_.end(), {a0, b0, b1, a0, b1, a1});
+    }
+}
+
+void Canvas::add_convex(const std::vector<Vec2>& pts, const std::vector<Color>& colors) {
+    if (pts.size() < 3) return;
+    const auto m = miters(pts, true);
+    const int base = static_cast<int>(verts_.size());
+    // The edge ramp spans half a pixel either side of the true outline, so an edge that lies
+    // on a pixel boundary stays perfectly crisp.
+    add_ring(pts, m, -0.5f, 0.5f, colors, 1.0f, 0.0f);
+    for (int i = 1; i + 1 < static_cast<int>(pts.size()); ++i) {
+        indices_.insert(indices_.end(), {base, base + 2 * i, base + 2 * (i + 1)});
+    }
+}
+
+void Canvas::add_concave(const std::vector<Vec2>& pts, const std::vector<Color>& colors) {
+    if (pts.size() < 3) return;
+    const int base = static_cast<int>(verts_.size());
+    for (std::size_t i = 0; i < pts.size(); ++i) verts_.push_back({{pts[i].x, pts[i].y}, sdl(colors[i]), {0, 0}});
+    for (int k : triangulate(pts)) indices_.push_back(base + k);
+    add_ring(pts, miters(pts, true), 0.0f, 1.0f, colors, 1.0f, 0.0f);
+}
+
+void Canvas::add_stroke(const std::vector<Vec2>& pts, float width, Color color, bool closed) {
+    if (pts.size() < 2) return;
+    const auto m = miters(pts, closed);
+    const std::vector<Color> colors(pts.size(), color);
+    const int n = static_cast<int>(pts.size());
+    const float h = width / 2;
+    // Offsets from outside to inside, with the alpha at each; a hairline fades instead of
+    // shrinking below a pixel.
+    std::vector<std::pair<float, float>> rows;
+    if (width >= 1.0f) {
+        rows = {{h + 0.5f, 0}, {h - 0.5f, 1}, {-(h - 0.5f), 1}, {-(h + 0.5f), 0}};
+    } else {
+        rows = {{0.5f, 0}, {0.0f, width}, {-0.5f, 0}};
+    }
+    const int base = static_cast<int>(verts_.size());
+    const int cols = static_cast<int>(rows.size());
+    for (int i = 0; i < n; ++i) {
+        for (const auto& [off, alpha] : rows) {
+            const Vec2 p = pts[i] + m[i] * off;
+            verts_.push_back({{p.x, p.y}, sdl(color, alpha), {0, 0}});
+        }
+    }
+    const int segments = closed ? n : n - 1;
+    for (int i = 0; i < segments; ++i) {
+        const int j = (i + 1) % n;
+        for (int r = 0; r + 1 < cols; ++r) {
+            const int a0 = base + i * cols + r, a1 = base + j * cols + r;
+            indices_.insert(indices_.end(), {a0, a1, a1 + 1, a0, a1 + 1, a0 + 1});
+        }
+    }
+}
+
+void Canvas::flush(SDL_Texture* texture, Blend blend) {
+    if (!indices_.empty() && soft_target_ && !texture) {
+        SDL_RenderFlush(renderer_);  // keep the order of what SDL has queued and what we draw
+        soft_raster(soft_target_, clips_.back(), verts_.data(), indices_.data(), static_cast<int>(indices_.size()),
+                    blend == Blend::Additive);
+        ++stats_.draw_calls;
+    } else if (!indices_.empty()) {
+        if (blend == Blend::Additive) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_ADD);
+        SDL_RenderGeometry(renderer_, texture, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
+                           static_cast<int>(indices_.size()));
+        if (blend == Blend::Additive) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        ++stats_.draw_calls;
+    }
+    verts_.clear();
+    indices_.clear();
+}
+
+void Canvas::fill_outline(const std::vector<Vec2>& local, Rect box, const Paint& paint, bool convex) {
+    if (skip() || local.size() < 3) return;
+    std::vector<Vec2> pts(local.size());
+    std::vector<Color> colors(local.size());
+    for (std::size_t i = 0; i < local.size(); ++i) {
+        pts[i] = px(local[i]);
+        colors[i] = faded(paint.at(box, local[i]));
+    }
+    remove_repeats(pts, &colors, true);
+    if (convex || is_convex(pts)) add_convex(pts, colors);
+    else add_concave(pts, colors);
+    flush();
+}
+
+void Canvas::stroke_outline(const std::vector<Vec2>& local, float width, Color color, bool closed) {
+    if (skip() || local.size() < 2 || width <= 0) return;
+    std::vector<Vec2> pts(local.size());
+    for (std::size_t i = 0; i < local.size(); ++i) pts[i] = px(local[i]);
+    remove_repeats(pts, nullptr, closed);
+    add_stroke(pts, width * full_.mean_scale(), faded(color), closed);
+    flush();
+}
+
+// ---- outlines
+
+int Canvas::segments_for(float radius_px) const {
+    if (radius_px <= 1.0f) return 12;
+    // Enough segments that no chord strays more than a fifth of a pixel from the true arc.
+    const float step = std::acos(std::max(-1.0f, 1.0f - 0.2f / radius_px));
+    return std::clamp(static_cast<int>(std::ceil(2 * kPi / step)), 12, 512);
+}
+
+std::vector<Vec2> Canvas::circle_points(Vec2 c, float rx, float ry) const {
+    const int n = segments_for(std::max(rx, ry) * full_.mean_scale());
+    std::vector<Vec2> pts(n);
+    for (int i = 0; i < n; ++i) {
+        const float a = 2 * kPi * i / n;
+        pts[i] = {c.x + rx * std::cos(a), c.y + ry * std::sin(a)};
+    }
+    return pts;
+}
+
+std::vector<Vec2> Canvas::rounded_rect_points(Rect r, float radius) const {
+    radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) / 2);
+    if (radius < 0.01f) return {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
+    const int per_corner = std::max(2, segments_for(radius * full_.mean_scale()) / 4);
+    const Vec2 centres[4] = {{r.x + r.w - radius, r.y + radius},
+                             {r.x + r.w - radius, r.y + r.h - radius},
+                             {r.x + radius, r.y + r.h - radius},
+                             {r.x + radius, r.y + radius}};
+    std::vector<Vec2> pts;
+    pts.reserve(4 * (per_corner + 1));
+    for (int k = 0; k < 4; ++k) {
+        const float start = -kPi / 2 + k * kPi / 2;  // top-right corner first, clockwise on screen
+        for (int i = 0; i <= per_corner; ++i) {
+            const float a = start + (kPi / 2) * i / per_corner;
+            pts.push_back({centres[k].x + radius * std::cos(a), centres[k].y + radius * std::sin(a)});
+        }
+    }
+    return pts;
+}
+
+// ---- shapes
+
+void Canvas::fill_rect(Rect r, const Paint& paint) {
+    fill_outline({{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}}, r, paint, true);
+}
+
+void Canvas::stroke_rect(Rect r, float width, Color color) {
+    stroke_outline({{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}}, width, color, true);
+}
+
+void Canvas::fill_rounded_rect(Rect r, float radius, const Paint& paint) {
+    fill_outline(rounded_rect_points(r, radius), r, paint, true);
+}
+
+void Canvas::stroke_rounded_rect(Rect r, float radius, float width, Color color) {
+    stroke_outline(rounded_rect_points(r, radius), width, color, true);
+}
+
+void Canvas::fill_circle(Vec2 c, float radius, const Paint& paint) {
+    fill_outline(circle_points(c, radius, radius), {c.x - radius, c.y - radius, 2 * radius, 2 * radius}, paint, true);
+}
+
+void Canvas::stroke_circle(Vec2 c, float radius, float width, Color color) {
+    stroke_outline(circle_points(c, radius, radius), width, color, true);
+}
+
+void Canvas::fill_ellipse(Rect b, const Paint& paint) {
+    fill_outline(circle_points({b.x + b.w / 2, b.y + b.h / 2}, b.w / 2, b.h / 2), b, paint, true);
+}
+
+void Canvas::fill_polygon(std::span<const Vec2> points, const Paint& paint) {
+    if (points.size() < 3) return;
+    float x0 = points[0].x, y0 = points[0].y, x1 = x0, y1 = y0;
+    for (Vec2 p : points) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    fill_outline({points.begin(), points.end()}, {x0, y0, x1 - x0, y1 - y0}, paint, false);
+}
+
+void Canvas::stroke_polyline(std::span<const Vec2> points, float width, Color color, bool closed) {
+    stroke_outline({points.begin(), points.end()}, width, color, closed);
+}
+
+void Canvas::draw_line(Vec2 a, Vec2 b, float width, Color color) { stroke_outline({a, b}, width, color, false); }
+
+void Canvas::draw_triangles(std::span<const Vec2> points, std::span<const Color> colors, Topology topology) {
+    if (skip() || points.size() < 3 || colors.empty()) return;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Vec2 p = px(points[i]);
+        verts_.push_back({{p.x, p.y}, sdl(faded(colors[std::min(i, colors.size() - 1)])), {0, 0}});
+    }
+    const int n = static_cast<int>(points.size());
+    if (topology == Topology::List) {
+        for (int i = 0; i + 2 < n; i += 3) indices_.insert(indices_.end(), {i, i + 1, i + 2});
+    } else {
+        for (int i = 0; i + 2 < n; ++i) indices_.insert(indices_.end(), {i, i + 1, i + 2});
+    }
+    flush();
+}
+
+void Canvas::draw_glow(Vec2 center, float radius, Color color, Blend blend) {
+    if (skip() || radius <= 0) return;
+    constexpr int kRings = 16;
+    const Color c = faded(color);
+    const float r_px = radius * full_.mean_scale();
+    const int n = std::clamp(segments_for(r_px) / 2, 16, 256);
+    // A Gaussian falloff pinned to zero at the rim: a bright heart and a long, soft edge.
+    const float tail = std::exp(-4.0f);
+    auto falloff = [&](float t) { return (std::exp(-4.0f * t * t) - tail) / (1 - tail); };
+    const Vec2 cp = px(center);
+    verts_.push_back({{cp.x, cp.y}, sdl(c), {0, 0}});
+    for (int k = 1; k <= kRings; ++k) {
+        const float t = static_cast<float>(k) / kRings;
+        const SDL_Color col = sdl(c, falloff(t));
+        for (int i = 0; i < n; ++i) {
+            const float a = 2 * kPi * i / n;
+            const Vec2 p = px({center.x + radius * t * std::cos(a), center.y + radius * t * std::sin(a)});
+            verts_.push_back({{p.x, p.y}, col, {0, 0}});
+        }
+    }
+    for (int i = 0; i < n; ++i) indices_.insert(indices_.end(), {0, 1 + i, 1 + (i + 1) % n});
+    for (int k = 1; k < kRings; ++k) {
+        const int in = 1 + (k - 1) * n, out = 1 + k * n;
+        for (int i = 0; i < n; ++i) {
+            const int j = (i + 1) % n;
+            indices_.insert(indices_.end(), {in + i, out + i, out + j, in + i, out + j, in + j});
+        }
+    }
+    flush(nullptr, blend);
+}
+
+// ---- images
+
+SDL_Texture* Canvas::texture_for(const ImageHandle& handle) {
+    const image::Image& img = handle.image();
+    if (img.empty() || !img.valid()) return nullptr;
+    TextureEntry& entry = textures_[handle.id()];
+    if (entry.texture && entry.version == handle.version()) return entry.texture;
+    if (entry.texture && (entry.w != img.width || entry.h != img.height)) {
+        SDL_DestroyTexture(entry.texture);
+        entry.texture = nullptr;
+    }
+    if (!entry.texture) {
+        entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+        if (!entry.texture) {
+            textures_.erase(handle.id());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+        entry.w = img.width, entry.h = img.height;
+        entry.lifetime = handle.lifetime();
+    }
+    SDL_UpdateTexture(entry.texture, nullptr, img.rgba.data(), img.width * 4);
+    entry.version = handle.version();
+    ++stats_.texture_uploads;
+    return entry.texture;
+}
+
+void Canvas::draw_texture(SDL_Texture* texture, int tex_w, int tex_h, SDL_Rect src, Rect dest,
+                          const Transform2D& local, Color tint, const std::uint8_t* pixels) {
+    const Transform2D m = full_ * local;
+    if (m.axis_aligned()) {
+        const Vec2 p0 = m.apply({dest.x, dest.y}), p1 = m.apply({dest.x + dest.w, dest.y + dest.h});
+        const SDL_FRect dst{p0.x, p0.y, p1.x - p0.x, p1.y - p0.y};
+        SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(texture, tint.a);
+        SDL_RenderCopyF(renderer_, texture, &src, &dst);
+        ++stats_.draw_calls;
+        return;
+    }
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    if (soft_target_ && pixels) {
+        // Like the shapes: the quad shrunk by half a pixel at full alpha, and a feather ring
+        // out to half a pixel beyond it at alpha 0, each vertex sampling the picture where it lies.
+        const Transform2D inv = m.inverse();
+        auto uv_at = [&](Vec2 p) {
+            const Vec2 l = inv.apply(p);
+            const float fu = dest.w != 0 ? (l.x - dest.x) / dest.w : 0, fv = dest.h != 0 ? (l.y - dest.y) / dest.h : 0;
+            return SDL_FPoint{(src.x + fu * src.w) / tex_w, (src.y + fv * src.h) / tex_h};
+        };
+        std::vector<Vec2> pts = {m.apply({dest.x, dest.y}), m.apply({dest.x + dest.w, dest.y}),
+                                 m.apply({dest.x + dest.w, dest.y + dest.h}), m.apply({dest.x, dest.y + dest.h})};
+        const auto mit = miters(pts, true);
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 in = pts[i] - mit[i] * 0.5f, out = pts[i] + mit[i] * 0.5f;
+            verts_.push_back({{in.x, in.y}, sdl(tint), uv_at(in)});
+            verts_.push_back({{out.x, out.y}, sdl(tint, 0.0f), uv_at(out)});
+        }
+        for (int i = 0; i < 4; ++i) {
+            const int j = (i + 1) % 4;
+            indices_.insert(indices_.end(), {2 * i, 2 * i + 1, 2 * j + 1, 2 * i, 2 * j + 1, 2 * j});
+        }
+        indices_.insert(indices_.end(), {0, 2, 4, 0, 4, 6});
+        SDL_RenderFlush(renderer_);
+        soft_raster_textured(soft_target_, clips_.back(), verts_.data(), indices_.data(), static_cast<int>(indices_.size()),
+                             pixels, tex_w, tex_h, src);
+        verts_.clear();
+        indices_.clear();
+        ++stats_.draw_calls;
+        return;
+    }
+    const float u0 = static_cast<float>(src.x) / tex_w, v0 = static_cast<float>(src.y) / tex_h;
+    const float u1 = static_cast<float>(src.x + src.w) / tex_w, v1 = static_cast<float>(src.y + src.h) / tex_h;
+    const Vec2 corners[4] = {{dest.x, dest.y}, {dest.x + dest.w, dest.y}, {dest.x + dest.w, dest.y + dest.h}, {dest.x, dest.y + dest.h}};
+    const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    const int base = static_cast<int>(verts_.size());
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = m.apply(corners[i]);
+        verts_.push_back({{p.x, p.y}, sdl(tint), uv[i]});
+    }
+    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    flush(texture);
+}
+
+void Canvas::draw_image(const ImageHandle& image, Rect dest, const ImageStyle& style) {
+    if (!image || skip()) return;
+    SDL_Texture* texture = texture_for(image);
+    if (!texture) return;
+    const int w = image.width(), h = image.height();
+    SDL_Rect src{0, 0, w, h};
+    if (style.source) {
+        const RectI s = *style.source;
+        const int x0 = std::clamp(s.x, 0, w), y0 = std::clamp(s.y, 0, h);
+        src = {x0, y0, std::clamp(s.x + s.w, 0, w) - x0, std::clamp(s.y + s.h, 0, h) - y0};
+        if (src.w <= 0 || src.h <= 0) return;
+    }
+    Color tint = style.tint;
+    tint.a = static_cast<std::uint8_t>(std::lround(tint.a * std::clamp(style.alpha, 0.0f, 1.0f)));
+    const Transform2D local = style.rotation == 0
+                                  ? Transform2D{}
+                                  : Transform2D::rotation(style.rotation, {dest.x + dest.w * style.pivot.x, dest.y + dest.h * style.pivot.y});
+    draw_texture(texture, w, h, src, dest, local, faded(tint), image.image().rgba.data());
+}
+
+// ---- text
+
+const Canvas::TextTexture* Canvas::text_texture(Face face, int px, const std::string& text) {
+    std::string key;
+    key.reserve(text.size() + 8);
+    key += static_cast<char>('0' + static_cast<int>(face));
+    key += std::to_string(px);
+    key += '|';
+    key += text;
+    if (const TextTexture* hit = text_textures_.find(key)) return hit;
+    TTF_Font* font = Fonts::shared().font(face, px);
+    if (!font) return nullptr;
+    // Glyphs are rendered white once and tinted per draw, so a colour change costs nothing.
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!surface) return nullptr;
+    TextTexture t{SDL_CreateTextureFromSurface(renderer_, surface), surface->w, surface->h};
+    SDL_FreeSurface(surface);
+    if (!t.texture) return nullptr;
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+    ++stats_.text_renders;
+    return &text_textures_.put(key, t, static_cast<std::size_t>(t.w) * t.h * 4);
+}
+
+void Canvas::draw_text(const TextLayout& layout, Rect rect) {
+    if (skip() || layout.lines().empty()) return;
+    // Glyphs are rasterised at the size they will cover on the target, so text stays sharp
+    // in a large window or under a scale transform.
+    const int px = std::clamp(static_cast<int>(std::lround(layout.font_pixels() * full_.mean_scale())), 1, 1024);
+    const float k = static_cast<float>(px) / layout.font_pixels();
+    for (std::size_t i = 0; i < layout.lines().size(); ++i) {
+        const Vec2 origin = layout.line_origin(i, rect);
+        for (const auto& run : layout.lines()[i].runs) {
+            if (run.text.find_first_not_of(' ') == std::string::npos) continue;
+            const TextTexture* t = text_texture(run.face, px, run.text);
+            if (!t) continue;
+            const Rect dest{origin.x + run.x, origin.y, t->w / k, t->h / k};
+            draw_texture(t->texture, t->w, t->h, {0, 0, t->w, t->h}, dest, {}, faded(run.color));
+        }
+    }
+}
+
+const TextLayout& Canvas::layout_text(std::string_view text, const TextStyle& s, float max_width) {
+    char head[128];
+    std::snprintf(head, sizeof head, "%g|%d|%02x%02x%02x%02x|%d|%d|%d|%g|%d|%g|", s.size, static_cast<int>(s.weight),
+                  s.color.r, s.color.g, s.color.b, s.color.a, static_cast<int>(s.align), static_cast<int>(s.valign),
+                  s.wrap, s.line_spacing, s.rich_text, max_width);
+    std::string key = head;
+    key += text;
+    if (const TextLayout* hit = layouts_.find(key)) return *hit;
+    return layouts_.put(key, TextLayout::build(text, s, max_width));
+}
+
+void Canvas::draw_text(std::string_view text, const TextStyle& style, Rect rect) {
+    if (skip() || text.empty()) return;
+    draw_text(layout_text(text, style, rect.w), rect);
+}
+
+}  // namespace engine::render

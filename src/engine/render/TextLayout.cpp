@@ -1,0 +1,169 @@
+#include "engine/render/TextLayout.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/RichText.hpp"
+#include "engine/render/Utf8.hpp"
+
+namespace engine::render {
+namespace {
+
+// One word, one run of spaces, or a line break, in one style.
+struct Piece {
+    enum Kind { Word, Space, Break } kind;
+    std::string text;
+    Face face;
+    Color color;
+    float width = 0;
+};
+
+std::vector<Piece> split_pieces(const std::vector<TextSpan>& spans, const TextStyle& style, int px) {
+    Fonts& fonts = Fonts::shared();
+    std::vector<Piece> pieces;
+    for (const auto& span : spans) {
+        const FontWeight weight = span.bold ? FontWeight::Bold : style.weight;
+        std::string_view s = span.text;
+        std::size_t i = 0;
+        while (i < s.size()) {
+            Piece::Kind kind = s[i] == '\n' ? Piece::Break : s[i] == ' ' || s[i] == '\t' ? Piece::Space : Piece::Word;
+            std::size_t j = i + 1;
+            if (kind != Piece::Break) {
+                while (j < s.size() && s[j] != '\n' && ((s[j] == ' ' || s[j] == '\t') == (kind == Piece::Space))) ++j;
+            }
+            Piece p{kind, std::string(s.substr(i, j - i)), Face::Regular, span.color};
+            if (kind == Piece::Space) std::replace(p.text.begin(), p.text.end(), '\t', ' ');
+            if (kind != Piece::Break) {
+                p.face = fonts.face_for(weight, p.text);
+                p.width = static_cast<float>(fonts.measure(p.face, px, p.text));
+            }
+            pieces.push_back(std::move(p));
+            i = j;
+        }
+    }
+    return pieces;
+}
+
+// Breaks a word that is wider than a whole line into single characters.
+std::vector<Piece> split_characters(const Piece& word, int px) {
+    std::vector<Piece> out;
+    for (std::size_t i = 0; i < word.text.size();) {
+        const std::size_t start = i;
+        utf8_next(word.text, i);
+        Piece p = word;
+        p.text = word.text.substr(start, i - start);
+        p.width = static_cast<float>(Fonts::shared().measure(p.face, px, p.text));
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+}  // namespace
+
+TextLayout TextLayout::build(std::string_view text, const TextStyle& style, float max_width) {
+    TextLayout layout;
+    layout.style_ = style;
+    const int px = std::max(1, static_cast<int>(std::lround(style.size)));
+    Fonts& fonts = Fonts::shared();
+    layout.font_px_ = px;
+    layout.line_height_ = fonts.line_skip(Face::Regular, px) * style.line_spacing;
+    layout.glyph_height_ = static_cast<float>(fonts.height(Face::Regular, px));
+    if (text.empty()) return layout;
+
+    const auto spans = style.rich_text ? parse_rich_text(text, style.color, style.weight == FontWeight::Bold)
+                                       : std::vector<TextSpan>{{std::string(text), style.color, false}};
+    const auto pieces = split_pieces(spans, style, px);
+    const bool wrap = style.wrap && max_width > 0;
+
+    // Lines are first gathered as pieces, then merged into runs of one face and colour.
+    std::vector<std::vector<Piece>> lines(1);
+    float line_w = 0;
+    std::vector<Piece> spaces;  // held back until a word follows them on the same line
+    auto new_line = [&] {
+        lines.emplace_back();
+        line_w = 0;
+        spaces.clear();
+    };
+    auto place = [&](const std::vector<Piece>& word) {
+        float word_w = 0, space_w = 0;
+        for (const auto& p : word) word_w += p.width;
+        for (const auto& p : spaces) space_w += p.width;
+        if (wrap && !lines.back().empty() && line_w + space_w + word_w > max_width) {
+            new_line();
+            space_w = 0;
+        }
+        if (wrap && word_w > max_width && word.size() > 0) {
+            for (const auto& p : spaces) lines.back().push_back(p), line_w += p.width;
+            spaces.clear();
+            for (const auto& w : word) {
+                for (auto& c : split_characters(w, px)) {
+                    if (!lines.back().empty() && line_w + c.width > max_width) new_line();
+                    line_w += c.width;
+                    lines.back().push_back(std::move(c));
+                }
+            }
+            return;
+        }
+        for (const auto& p : spaces) lines.back().push_back(p);
+        for (const auto& p : word) lines.back().push_back(p);
+        line_w += space_w + word_w;
+        spaces.clear();
+    };
+
+    std::vector<Piece> word;
+    for (const auto& p : pieces) {
+        if (p.kind == Piece::Word) {
+            word.push_back(p);
+            continue;
+        }
+        if (!word.empty()) place(word), word.clear();
+        if (p.kind == Piece::Break) {
+            new_line();
+        } else {
+            spaces.push_back(p);
+        }
+    }
+    if (!word.empty()) place(word);
+    // Spaces at the very end still count on unwrapped lines (a caret after typed spaces).
+    if (!wrap) {
+        for (const auto& p : spaces) lines.back().push_back(p);
+    }
+
+    for (const auto& pieces_of_line : lines) {
+        Line line;
+        for (const auto& p : pieces_of_line) {
+            if (!line.runs.empty() && line.runs.back().face == p.face && line.runs.back().color == p.color) {
+                line.runs.back().text += p.text;
+            } else {
+                line.runs.push_back({p.text, p.face, p.color});
+            }
+        }
+        // Kerning within a run makes its width differ from the sum of its pieces.
+        for (auto& run : line.runs) {
+            run.x = line.width;
+            run.width = static_cast<float>(fonts.measure(run.face, px, run.text));
+            line.width += run.width;
+        }
+        layout.width_ = std::max(layout.width_, line.width);
+        layout.lines_.push_back(std::move(line));
+    }
+    return layout;
+}
+
+float TextLayout::height() const {
+    if (lines_.empty()) return 0;
+    return (lines_.size() - 1) * line_height_ + glyph_height_;
+}
+
+Vec2 TextLayout::line_origin(std::size_t line, Rect rect) const {
+    const float w = line < lines_.size() ? lines_[line].width : 0;
+    float x = rect.x;
+    if (style_.align == HAlign::Center) x += (rect.w - w) / 2;
+    if (style_.align == HAlign::Right) x += rect.w - w;
+    float y = rect.y;
+    if (style_.valign == VAlign::Middle) y += (rect.h - height()) / 2;
+    if (style_.valign == VAlign::Bottom) y += rect.h - height();
+    return {std::round(x), std::round(y + line * line_height_)};
+}
+
+}  // namespace engine::render

@@ -1,0 +1,49 @@
+#pragma once
+// An offscreen display per test, with helpers to read back what was drawn.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/image/Image.hpp"
+#include "engine/render/Canvas.hpp"
+#include "engine/render/SdlDisplay.hpp"
+
+namespace render_test {
+
+using namespace engine::render;
+using engine::image::Image;
+
+inline Color at(const Image& img, int x, int y) {
+    const std::uint8_t* p = img.pixel(x, y);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+inline std::string screenshot_path(const std::string& name) {
+    auto dir = std::filesystem::path(WISP_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        display = SdlDisplay::create(SdlDisplay::Mode::Offscreen, &error);
+        ASSERT_NE(display, nullptr) << error;
+    }
+    // Draws one frame on a known background and returns it.
+    template <class Draw>
+    Image frame(Draw draw, Color background = {20, 24, 40, 255}) {
+        Canvas& c = display->begin_frame();
+        c.clear(background);
+        draw(c);
+        display->end_frame();
+        Image img;
+        EXPECT_TRUE(display->capture({0, 0, kDesignWidth, kDesignHeight}, img));
+        return img;
+    }
+    std::unique_ptr<SdlDisplay> display;
+};
+
+}  // namespace render_test
