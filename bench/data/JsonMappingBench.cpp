@@ -59,8 +59,8 @@ const std::string& response_text() {
                             ", written out at some length so the text is realistic.";
                 e.feelings = {words[i % 6], words[(i + 2) % 6], words[(i + 4) % 6]};
                 e.hasControl = i % 2 == 0;
-                e.hasControlMessage = e.hasControl ? "Put it away until next time"
-                                                   : "Watch it float away";
+                e.hasControlMessage =
+                    e.hasControl ? "Put it away until next time" : "Watch it float away";
                 e.status = "published";
                 e.created = DateTime(2024, 1 + i % 12, 1 + i % 28, i % 24, i % 60, i % 60,
                                      i * 1237 % 10'000'000, engine::data::DateTimeKind::Utc);

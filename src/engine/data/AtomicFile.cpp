@@ -18,7 +18,7 @@ std::string describe(const char* what, const std::filesystem::path& path, int er
 
 // Closes the descriptor on every path out of a function.
 class Fd {
-public:
+  public:
     explicit Fd(int fd) : fd_(fd) {}
     ~Fd() {
         if (fd_ >= 0) ::close(fd_);
@@ -32,7 +32,7 @@ public:
         return rc;
     }
 
-private:
+  private:
     int fd_;
 };
 

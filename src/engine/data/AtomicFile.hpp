@@ -18,7 +18,7 @@
 namespace engine::data {
 
 class AtomicFile {
-public:
+  public:
     // The new file gets `mode` exactly (the umask does not widen or narrow it). User data lives
     // in a private directory, so the default keeps it to the owner.
     static Result<void> replace(const std::filesystem::path& path, std::string_view bytes,

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -36,14 +36,14 @@ std::optional<Rgb> named_colour(std::string_view name) {
         Rgb rgb;
     };
     static constexpr Named table[] = {
-        {"aqua", {0, 255, 255}},       {"black", {0, 0, 0}},        {"blue", {0, 0, 255}},
-        {"brown", {165, 42, 42}},      {"cyan", {0, 255, 255}},     {"darkblue", {0, 0, 160}},
-        {"fuchsia", {255, 0, 255}},    {"green", {0, 128, 0}},      {"grey", {128, 128, 128}},
-        {"gray", {128, 128, 128}},     {"lightblue", {173, 216, 230}}, {"lime", {0, 255, 0}},
-        {"magenta", {255, 0, 255}},    {"maroon", {128, 0, 0}},     {"navy", {0, 0, 128}},
-        {"olive", {128, 128, 0}},      {"orange", {255, 165, 0}},   {"purple", {128, 0, 128}},
-        {"red", {255, 0, 0}},          {"silver", {192, 192, 192}}, {"teal", {0, 128, 128}},
-        {"white", {255, 255, 255}},    {"yellow", {255, 255, 0}},
+        {"aqua", {0, 255, 255}},    {"black", {0, 0, 0}},           {"blue", {0, 0, 255}},
+        {"brown", {165, 42, 42}},   {"cyan", {0, 255, 255}},        {"darkblue", {0, 0, 160}},
+        {"fuchsia", {255, 0, 255}}, {"green", {0, 128, 0}},         {"grey", {128, 128, 128}},
+        {"gray", {128, 128, 128}},  {"lightblue", {173, 216, 230}}, {"lime", {0, 255, 0}},
+        {"magenta", {255, 0, 255}}, {"maroon", {128, 0, 0}},        {"navy", {0, 0, 128}},
+        {"olive", {128, 128, 0}},   {"orange", {255, 165, 0}},      {"purple", {128, 0, 128}},
+        {"red", {255, 0, 0}},       {"silver", {192, 192, 192}},    {"teal", {0, 128, 128}},
+        {"white", {255, 255, 255}}, {"yellow", {255, 255, 0}},
     };
     for (const auto& entry : table)
         if (entry.name == name) return entry.rgb;
@@ -114,13 +114,27 @@ std::string json_escaped(std::string_view s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     char buf[8];
@@ -240,7 +254,8 @@ std::string Console::markup_to_ansi(std::string_view text) {
 
 void Console::protect(std::string_view secret) {
     if (secret.empty()) return;
-    std::vector<std::string> forms = {std::string(secret), json_escaped(secret),
+    std::vector<std::string> forms = {std::string(secret),
+                                      json_escaped(secret),
                                       url_encoded(secret, false, "0123456789ABCDEF"),
                                       url_encoded(secret, true, "0123456789ABCDEF"),
                                       url_encoded(secret, false, "0123456789abcdef"),
@@ -251,8 +266,9 @@ void Console::protect(std::string_view secret) {
         if (std::find(s.secrets.begin(), s.secrets.end(), form) == s.secrets.end())
             s.secrets.push_back(std::move(form));
     // Longer forms first, so a secret that contains another is hidden whole.
-    std::stable_sort(s.secrets.begin(), s.secrets.end(),
-                     [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    std::stable_sort(
+        s.secrets.begin(), s.secrets.end(),
+        [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
 }
 
 std::string Console::redact(std::string_view text) {
@@ -261,13 +277,23 @@ std::string Console::redact(std::string_view text) {
     return replace_all(std::string(text), s.secrets);
 }
 
-void Console::set_enabled(bool enabled) { g_enabled.store(enabled); }
+void Console::set_enabled(bool enabled) {
+    g_enabled.store(enabled);
+}
 
-bool Console::enabled() { return g_enabled.load(); }
+bool Console::enabled() {
+    return g_enabled.load();
+}
 
-void Console::log(std::string_view text) { write(Level::Log, text); }
-void Console::warning(std::string_view text) { write(Level::Warning, text); }
-void Console::error(std::string_view text) { write(Level::Error, text); }
+void Console::log(std::string_view text) {
+    write(Level::Log, text);
+}
+void Console::warning(std::string_view text) {
+    write(Level::Warning, text);
+}
+void Console::error(std::string_view text) {
+    write(Level::Error, text);
+}
 
 void Console::write(Level level, std::string_view text) {
     if (!g_enabled.load()) return;

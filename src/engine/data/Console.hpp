@@ -15,7 +15,7 @@
 namespace engine::data {
 
 class Console {
-public:
+  public:
     enum class Level { Log, Warning, Error };
 
     static void log(std::string_view text);
@@ -39,7 +39,7 @@ public:
     // While a Capture lives, lines go to it (markup stripped, secrets redacted) as well as
     // to stderr unless quiet. Captures nest; the newest one receives the lines.
     class Capture {
-    public:
+      public:
         explicit Capture(bool quiet = true);
         ~Capture();
         Capture(const Capture&) = delete;
@@ -50,7 +50,7 @@ public:
         bool contains(std::string_view needle) const;
         void clear();
 
-    private:
+      private:
         friend class Console;
         void add(std::string line);
 

@@ -41,7 +41,9 @@ Civil civil_from_days(std::int64_t days_since_0001) {
     return {static_cast<int>(y), m, d};
 }
 
-bool is_leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool is_leap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int days_in_month(int y, int m) {
     static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -61,8 +63,8 @@ void ensure_time_zone() {
 // Offset of local time from UTC, in seconds, at the given UTC instant.
 std::int64_t local_offset_at_utc(std::int64_t utc_ticks) {
     ensure_time_zone();
-    time_t seconds = static_cast<time_t>(floor_div(utc_ticks - DateTime::UnixEpochTicks,
-                                                   DateTime::TicksPerSecond));
+    time_t seconds = static_cast<time_t>(
+        floor_div(utc_ticks - DateTime::UnixEpochTicks, DateTime::TicksPerSecond));
     struct tm parts {};
     if (!localtime_r(&seconds, &parts)) return 0;
     return parts.tm_gmtoff;
@@ -92,14 +94,19 @@ std::int64_t utc_to_local(std::int64_t utc_ticks) {
 DateTime::DateTime(int year, int month, int day, int hour, int minute, int second,
                    std::int64_t fraction_ticks, DateTimeKind kind)
     : DateTime(days_from_civil(year, month, day) * TicksPerDay +
-                   (static_cast<std::int64_t>(hour) * 3600 + static_cast<std::int64_t>(minute) * 60 +
-                    second) * TicksPerSecond +
+                   (static_cast<std::int64_t>(hour) * 3600 +
+                    static_cast<std::int64_t>(minute) * 60 + second) *
+                       TicksPerSecond +
                    fraction_ticks,
                kind) {}
 
-DateTime DateTime::Now() { return UtcNow().ToLocalTime(); }
+DateTime DateTime::Now() {
+    return UtcNow().ToLocalTime();
+}
 
-DateTime DateTime::UtcNow() { return FromTimePoint(std::chrono::system_clock::now()); }
+DateTime DateTime::UtcNow() {
+    return FromTimePoint(std::chrono::system_clock::now());
+}
 
 DateTime DateTime::FromTimePoint(std::chrono::system_clock::time_point point) {
     auto since_epoch = std::chrono::floor<TimeSpan>(point.time_since_epoch());
@@ -131,9 +138,15 @@ std::chrono::seconds DateTime::UtcOffset() const {
     return std::chrono::seconds((ticks_ - local_to_utc(ticks_)) / TicksPerSecond);
 }
 
-int DateTime::Year() const { return civil_from_days(ticks_ / TicksPerDay).year; }
-int DateTime::Month() const { return civil_from_days(ticks_ / TicksPerDay).month; }
-int DateTime::Day() const { return civil_from_days(ticks_ / TicksPerDay).day; }
+int DateTime::Year() const {
+    return civil_from_days(ticks_ / TicksPerDay).year;
+}
+int DateTime::Month() const {
+    return civil_from_days(ticks_ / TicksPerDay).month;
+}
+int DateTime::Day() const {
+    return civil_from_days(ticks_ / TicksPerDay).day;
+}
 
 DateTime DateTime::AddSeconds(double seconds) const {
     const double ticks = std::round(seconds * static_cast<double>(TicksPerSecond));
@@ -170,7 +183,8 @@ std::string DateTime::ToIsoString() const {
         const std::int64_t minutes = UtcOffset().count() / 60;
         const std::int64_t magnitude = minutes < 0 ? -minutes : minutes;
         std::snprintf(text, sizeof text, "%c%02lld:%02lld", minutes < 0 ? '-' : '+',
-                      static_cast<long long>(magnitude / 60), static_cast<long long>(magnitude % 60));
+                      static_cast<long long>(magnitude / 60),
+                      static_cast<long long>(magnitude % 60));
         out += text;
     }
     return out;
@@ -179,7 +193,7 @@ std::string DateTime::ToIsoString() const {
 namespace {
 
 class Scanner {
-public:
+  public:
     explicit Scanner(std::string_view text) : text_(text) {}
     bool done() const { return pos_ == text_.size(); }
     char peek() const { return done() ? '\0' : text_[pos_]; }
@@ -212,7 +226,7 @@ public:
         return count > 0;
     }
 
-private:
+  private:
     std::string_view text_;
     std::size_t pos_ = 0;
 };

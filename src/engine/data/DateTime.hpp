@@ -29,7 +29,7 @@ inline double TotalSeconds(TimeSpan span) {
 }
 
 class DateTime {
-public:
+  public:
     static constexpr std::int64_t TicksPerSecond = 10'000'000;
     static constexpr std::int64_t TicksPerDay = TicksPerSecond * 86'400;
     static constexpr std::int64_t MaxTicks = 3'155'378'975'999'999'999;  // 9999-12-31, last tick
@@ -103,7 +103,7 @@ public:
     DateTime& operator+=(TimeSpan span) { return *this = *this + span; }
     DateTime& operator-=(TimeSpan span) { return *this = *this - span; }
 
-private:
+  private:
     DateTime Plus(std::int64_t ticks) const;
 
     std::int64_t ticks_ = 0;

@@ -34,6 +34,16 @@ concept Adapted = requires(const Json& j, T& t, const T& ct) {
     { Adapter<T>::write(ct) } -> std::convertible_to<Json>;
 };
 
+// A record that declares `static constexpr bool json_keys_any_case = true;` is filled from
+// keys that differ from its member names only in letter case (an exact match still wins).
+template <class T>
+constexpr bool KeysMatchAnyCase = [] {
+    if constexpr (requires { T::json_keys_any_case; })
+        return static_cast<bool>(T::json_keys_any_case);
+    else
+        return false;
+}();
+
 template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
@@ -70,11 +80,27 @@ Json write(const T& value);
 
 namespace detail {
 
+inline bool same_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
 struct Reader {
     const Json& object;
+    bool any_case = false;
     template <class T>
     void operator()(const char* name, T& member) {
         auto it = object.find(name);
+        if (it == object.end() && any_case) {
+            for (it = object.begin(); it != object.end(); ++it)
+                if (same_ignoring_case(it.key(), name)) break;
+        }
         if (it != object.end()) read(*it, member);
     }
 };
@@ -179,7 +205,7 @@ bool read(const Json& j, T& out) {
         return true;
     } else if constexpr (data::Record<T>) {
         if (!j.is_object()) return false;
-        detail::Reader reader{j};
+        detail::Reader reader{j, KeysMatchAnyCase<T>};
         out.visit(reader);
         return true;
     } else {

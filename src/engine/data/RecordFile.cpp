@@ -112,9 +112,8 @@ Error RecordFile::deserialize_failure(Error error) {
     return error;
 }
 
-Result<void> RecordFile::save_payload(const std::filesystem::path& path,
-                                      std::string_view type_name, int version,
-                                      std::string_view payload) {
+Result<void> RecordFile::save_payload(const std::filesystem::path& path, std::string_view type_name,
+                                      int version, std::string_view payload) {
     Result<void> result;
     if (type_name.empty() || type_name.find('\n') != std::string_view::npos)
         result = Error::failed("the record type name is empty or spans lines");
@@ -133,8 +132,7 @@ Result<json::Json> RecordFile::load_payload(const std::filesystem::path& path,
     }
     auto contents = decode(*bytes);
     if (!contents)
-        return deserialize_failure(
-            Error::corrupt(path.string() + ": " + contents.error()));
+        return deserialize_failure(Error::corrupt(path.string() + ": " + contents.error()));
     if (contents->type_name != type_name)
         return deserialize_failure(Error::corrupt(path.string() + " holds a " +
                                                   contents->type_name + ", not a " +

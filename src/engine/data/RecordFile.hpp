@@ -27,7 +27,7 @@
 namespace engine::data {
 
 class RecordFile {
-public:
+  public:
     struct Contents {
         std::string type_name;
         int version = 0;

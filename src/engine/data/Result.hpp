@@ -39,7 +39,7 @@ namespace detail {
 
 template <class T>
 class [[nodiscard]] Result {
-public:
+  public:
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
     Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
 
@@ -74,13 +74,13 @@ public:
     ErrorKind error_kind() const { return full_error().kind; }
     bool not_found() const { return !ok() && error_kind() == ErrorKind::NotFound; }
 
-private:
+  private:
     std::variant<T, Error> state_;
 };
 
 template <>
 class [[nodiscard]] Result<void> {
-public:
+  public:
     Result() = default;
     Result(Error error) : error_(std::move(error)), failed_(true) {}
 
@@ -95,7 +95,7 @@ public:
     ErrorKind error_kind() const { return full_error().kind; }
     bool not_found() const { return !ok() && error_kind() == ErrorKind::NotFound; }
 
-private:
+  private:
     Error error_;
     bool failed_ = false;
 };

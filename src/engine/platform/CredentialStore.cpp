@@ -55,8 +55,7 @@ Result<Key> make_key(const CredentialStore& store) {
     if (std::filesystem::exists(store.file())) (void)engine::data::keep_aside(store.file());
     auto written = AtomicFile::replace(
         store.key_file(),
-        std::string_view(reinterpret_cast<const char*>(key.bytes.data()), key.bytes.size()),
-        0600);
+        std::string_view(reinterpret_cast<const char*>(key.bytes.data()), key.bytes.size()), 0600);
     if (!written) return Error::failed("cannot store the credential key: " + written.error());
     return key;
 }
@@ -144,15 +143,15 @@ Result<Json> load_entries(const CredentialStore& store, const Key& key) {
 Result<void> save_entries(const CredentialStore& store, const Key& key, const Json& table) {
     if (table.empty()) return AtomicFile::remove(store.file());
     std::string plain = engine::json::dump(table);
-    std::string sealed(kMagic.size() + crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES +
-                           plain.size(),
-                       '\0');
+    std::string sealed(
+        kMagic.size() + crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(),
+        '\0');
     std::memcpy(sealed.data(), kMagic.data(), kMagic.size());
     auto* nonce = reinterpret_cast<unsigned char*>(sealed.data() + kMagic.size());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
     crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
-                          reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
-                          nonce, key.bytes.data());
+                          reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), nonce,
+                          key.bytes.data());
     wipe(plain);
     auto written = AtomicFile::replace(store.file(), sealed, 0600);
     if (!written) return Error::failed("cannot store the credentials: " + written.error());
@@ -177,7 +176,9 @@ CredentialStore& CredentialStore::shared() {
     return *g_shared;
 }
 
-void CredentialStore::reset_shared() { g_shared.reset(); }
+void CredentialStore::reset_shared() {
+    g_shared.reset();
+}
 
 Result<void> CredentialStore::set(std::string_view email, std::string_view password) {
     Console::protect(password);

@@ -20,7 +20,7 @@
 namespace engine::platform {
 
 class CredentialStore {
-public:
+  public:
     static constexpr std::string_view KeyFileName = "credentials.key";
     static constexpr std::string_view FileName = "credentials";
 
@@ -41,7 +41,7 @@ public:
     std::filesystem::path key_file() const { return dir_ / KeyFileName; }
     std::filesystem::path file() const { return dir_ / FileName; }
 
-private:
+  private:
     std::filesystem::path dir_;
 };
 

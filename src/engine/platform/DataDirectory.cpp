@@ -35,7 +35,8 @@ engine::data::Result<void> create(const std::filesystem::path& dir) {
     std::error_code ec;
     if (std::filesystem::is_directory(dir, ec)) return {};
     std::filesystem::create_directories(dir, ec);
-    if (ec) return engine::data::Error::failed("cannot create " + dir.string() + ": " + ec.message());
+    if (ec)
+        return engine::data::Error::failed("cannot create " + dir.string() + ": " + ec.message());
     // Only the owner may look into the app's private files.
     ::chmod(dir.c_str(), 0700);
     return {};
@@ -84,7 +85,9 @@ std::filesystem::path DataDirectory::path() {
     return dir;
 }
 
-std::filesystem::path DataDirectory::file(std::string_view name) { return path() / name; }
+std::filesystem::path DataDirectory::file(std::string_view name) {
+    return path() / name;
+}
 
 engine::data::Result<void> DataDirectory::ensure() {
     State& s = state();

@@ -13,7 +13,7 @@
 namespace engine::platform {
 
 class DataDirectory {
-public:
+  public:
     // Chooses the directory; an empty path goes back to the default.
     static void set(std::filesystem::path dir);
     // Takes "--data-dir DIR" or "--data-dir=DIR" from the arguments when present.

@@ -22,7 +22,9 @@ std::unique_ptr<PreferenceStore> g_shared;
 
 }  // namespace
 
-PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) { load(); }
+PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
+    load();
+}
 
 PreferenceStore& PreferenceStore::shared() {
     std::lock_guard lock(g_shared_mutex);

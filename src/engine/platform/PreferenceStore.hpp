@@ -19,7 +19,7 @@
 namespace engine::platform {
 
 class PreferenceStore {
-public:
+  public:
     static constexpr std::string_view FileName = "prefs";
 
     // Loads the file now; a missing file is an empty store.
@@ -46,7 +46,7 @@ public:
     bool has_unsaved_changes() const;
     const std::filesystem::path& file() const { return file_; }
 
-private:
+  private:
     using Value = std::variant<int, float, std::string>;
 
     void load();

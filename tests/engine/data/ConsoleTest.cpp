@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,7 +24,8 @@ TEST(Console, MarkupIsStrippedOrTurnedIntoAnsi) {
          "\x1b[38;2;255;128;0mwarm\x1b[39m text\x1b[0m"},
         {"<color=red>a<color=#00F>b</color>c</color>", "abc",
          "\x1b[38;2;255;0;0ma\x1b[38;2;0;0;255mb\x1b[38;2;255;0;0mc\x1b[39m\x1b[0m"},
-        {"<b>bold <b>still</b></b> plain", "bold still plain", "\x1b[1mbold still\x1b[22m plain\x1b[0m"},
+        {"<b>bold <b>still</b></b> plain", "bold still plain",
+         "\x1b[1mbold still\x1b[22m plain\x1b[0m"},
         {"<i>lean</i><size=30>big</size>", "leanbig", "\x1b[3mlean\x1b[23mbig\x1b[0m"},
         {"<color=\"#11223344\">q</color>", "q", "\x1b[38;2;17;34;51mq\x1b[39m\x1b[0m"},
         // Anything that is not a known tag is text.
@@ -72,7 +73,7 @@ TEST(Console, ProtectedSecretsNeverReachALine) {
 
     Console::Capture capture;
     Console::log("Login body email=a@b.c&password=" + password);
-    Console::log("{\"password\":\"s3cr\\\"et pass&word\"}");        // as JSON text
+    Console::log("{\"password\":\"s3cr\\\"et pass&word\"}");       // as JSON text
     Console::log("email=a%40b.c&password=s3cr%22et+pass%26word");  // as a form body
     Console::log("email=a%40b.c&password=s3cr%22et%20pass%26word");
     Console::log("Authorization: Bearer " + token);

@@ -15,7 +15,7 @@ using engine::data::TimeSpan;
 
 // Runs a test in a fixed POSIX time zone (no tz database needed) and restores the old one.
 class InZone {
-public:
+  public:
     explicit InZone(const char* tz) {
         if (const char* old = std::getenv("TZ")) old_ = old;
         setenv("TZ", tz, 1);
@@ -29,7 +29,7 @@ public:
         DateTime::RefreshTimeZone();
     }
 
-private:
+  private:
     std::optional<std::string> old_;
 };
 
@@ -144,7 +144,7 @@ TEST(DateTime, LocalOffsetFollowsTheZoneAndDaylightSaving) {
 TEST(DateTime, ConversionsFollowTheKind) {
     InZone zone(kIndia);
     DateTime wall(2024, 3, 5, 12, 0, 0);
-    EXPECT_EQ(wall.ToLocalTime(), DateTime(2024, 3, 5, 17, 30, 0));  // taken as UTC
+    EXPECT_EQ(wall.ToLocalTime(), DateTime(2024, 3, 5, 17, 30, 0));     // taken as UTC
     EXPECT_EQ(wall.ToUniversalTime(), DateTime(2024, 3, 5, 6, 30, 0));  // taken as local
     EXPECT_EQ(wall.ToLocalTime().Kind(), DateTimeKind::Local);
     EXPECT_EQ(wall.ToUniversalTime().Kind(), DateTimeKind::Utc);
@@ -163,8 +163,8 @@ TEST(DateTime, ChronoAndClock) {
     DateTime t = DateTime::FromTimePoint(point);
     EXPECT_EQ(t.Kind(), DateTimeKind::Utc);
     EXPECT_EQ(t, DateTime(2024, 3, 5, 14, 7, 0, 9));  // nanoseconds floor to ticks
-    EXPECT_EQ(t.ToTimePoint(), sys_days{year{2024} / 3 / 5} + hours(14) + minutes(7) +
-                                   nanoseconds(900));
+    EXPECT_EQ(t.ToTimePoint(),
+              sys_days{year{2024} / 3 / 5} + hours(14) + minutes(7) + nanoseconds(900));
     EXPECT_EQ(DateTime(1970, 1, 1, 0, 0, 1, 0, DateTimeKind::Utc).ToUnixSeconds(), 1);
     EXPECT_EQ(DateTime::FromTimePoint(system_clock::time_point{} - nanoseconds(1)).Ticks(),
               DateTime::UnixEpochTicks - 1);
@@ -217,14 +217,30 @@ TEST(DateTime, ParsesTheFormsInUse) {
 }
 
 TEST(DateTime, RejectsOtherText) {
-    for (const char* text :
-         {"", "2024", "2024-03-05", "2024-3-5T14:07:09", "2024-03-05T14:07", "2024-03-05X14:07:09",
-          "2023-02-29T00:00:00", "2024-13-01T00:00:00", "2024-00-10T00:00:00",
-          "2024-03-05T24:00:00", "2024-03-05T23:60:00", "2024-03-05T23:59:60", "0000-01-01T00:00:00",
-          "2024-03-05T14:07:09.", "2024-03-05T14:07:09+5:30", "2024-03-05T14:07:09+15:00",
-          "2024-03-05T14:07:09+05:61", "2024-03-05T14:07:09Z ", "2024-03-05T14:07:09 ",
-          "2024-03-05T14:07:09+05:30x", " 2024-03-05T14:07:09", "0001-01-01T00:00:00+05:00",
-          "9999-12-31T23:59:59-05:00", "hello"}) {
+    for (const char* text : {"",
+                             "2024",
+                             "2024-03-05",
+                             "2024-3-5T14:07:09",
+                             "2024-03-05T14:07",
+                             "2024-03-05X14:07:09",
+                             "2023-02-29T00:00:00",
+                             "2024-13-01T00:00:00",
+                             "2024-00-10T00:00:00",
+                             "2024-03-05T24:00:00",
+                             "2024-03-05T23:60:00",
+                             "2024-03-05T23:59:60",
+                             "0000-01-01T00:00:00",
+                             "2024-03-05T14:07:09.",
+                             "2024-03-05T14:07:09+5:30",
+                             "2024-03-05T14:07:09+15:00",
+                             "2024-03-05T14:07:09+05:61",
+                             "2024-03-05T14:07:09Z ",
+                             "2024-03-05T14:07:09 ",
+                             "2024-03-05T14:07:09+05:30x",
+                             " 2024-03-05T14:07:09",
+                             "0001-01-01T00:00:00+05:00",
+                             "9999-12-31T23:59:59-05:00",
+                             "hello"}) {
         EXPECT_FALSE(DateTime::Parse(text)) << text;
     }
 }

@@ -42,8 +42,8 @@ struct Entry : Response {
     std::vector<int> steps = {1, 2};
     std::map<std::string, int> flags;
     Word nested;
-    WISP_FIELDS_DERIVED(Response, message, hasControl, mood, duration, latitude, small, count,
-                        big, deletedOn, level, favourite, words, steps, flags, nested)
+    WISP_FIELDS_DERIVED(Response, message, hasControl, mood, duration, latitude, small, count, big,
+                        deletedOn, level, favourite, words, steps, flags, nested)
 };
 
 TEST(Json, FillsNestedAndDerivedRecordsByName) {
@@ -179,6 +179,24 @@ TEST(Json, UnknownKeysAreIgnored) {
     EXPECT_EQ(e.nested.id, -1);
 }
 
+struct AnyCaseEntry {
+    std::string message;
+    int hasControl = -1;
+    Word nested;
+    static constexpr bool json_keys_any_case = true;
+    WISP_FIELDS(message, hasControl, nested)
+};
+
+TEST(Json, RecordsMayMatchKeysInAnyCase) {
+    auto e = engine::json::from_text<AnyCaseEntry>(
+        R"({"MESSAGE": "loud", "hascontrol": 1, "hasControl": 2, "Nested": {"WORD": "x"}})");
+    EXPECT_EQ(e.message, "loud");
+    EXPECT_EQ(e.hasControl, 2);    // the exact name wins
+    EXPECT_EQ(e.nested.word, "");  // Word itself matches exact names only
+    EXPECT_EQ(engine::json::to_text(e),
+              R"({"message":"loud","hasControl":2,"nested":{"word":"","id":-1}})");
+}
+
 TEST(Json, TextThatIsNotJsonGivesDefaults) {
     const Entry defaults;
     for (const char* text : {"", "   ", "not json", "{\"code\": 5", "<html>502</html>", "[1,2]",
@@ -226,7 +244,9 @@ TEST(Json, WriterRoundTripsAndKeepsDeclarationOrder) {
 }
 
 TEST(Json, InvalidUtf8IsReplacedWhenWriting) {
-    Word w{std::string("bad\xff\xfe" "end"), 1};
+    Word w{std::string("bad\xff\xfe"
+                       "end"),
+           1};
     const std::string text = engine::json::to_text(w);
     EXPECT_NE(text.find("end"), std::string::npos);
     EXPECT_TRUE(engine::json::parse(text).has_value());

@@ -109,8 +109,8 @@ TEST(RecordFile, DamagedFilesAreCorruptAndLogged) {
         {"trailing bytes", good + "x"},
         {"not a record file", "{\"name\": \"x\"}"},
     };
-    for (std::size_t at : {std::size_t{0}, std::size_t{20}, payload_at, payload_at + 10,
-                           good.size() - 1}) {
+    for (std::size_t at :
+         {std::size_t{0}, std::size_t{20}, payload_at, payload_at + 10, good.size() - 1}) {
         std::string flipped = good;
         flipped[at] = static_cast<char>(flipped[at] ^ 0x04);
         cases.push_back({"flipped byte", flipped});
