@@ -1,0 +1,44 @@
+#include "service/EmbeddedService.hpp"
+
+#include "service/Service.hpp"
+
+namespace wisp::service {
+
+std::unique_ptr<EmbeddedService> EmbeddedService::start(const std::filesystem::path& directory,
+                                                        std::string& error) {
+    ServiceSettings settings;
+    settings.host = "127.0.0.1";
+    settings.port = 0;
+    settings.database = directory / "service.db";
+    settings.outbox = directory / "outbox";
+    settings.files = directory / "files";
+    settings.threads = 4;
+    return start(settings, error);
+}
+
+std::unique_ptr<EmbeddedService> EmbeddedService::start(const ServiceSettings& settings,
+                                                        std::string& error) {
+    std::unique_ptr<EmbeddedService> e(new EmbeddedService);
+    e->service_ = Service::create(settings, error);
+    if (!e->service_) return nullptr;
+    e->port_ = e->service_->port();
+    e->baseUrl_ = e->service_->baseUrl();
+    Service* service = e->service_.get();
+    e->thread_ = std::thread([service] { service->run(); });
+    // stop() only reaches a server that is already listening.
+    service->waitUntilRunning();
+    return e;
+}
+
+EmbeddedService::~EmbeddedService() {
+    stop();
+}
+
+void EmbeddedService::stop() {
+    if (!service_) return;
+    service_->stop();
+    if (thread_.joinable()) thread_.join();
+    service_.reset();
+}
+
+}  // namespace wisp::service

@@ -1,0 +1,37 @@
+#pragma once
+// Every setting of the service, with the defaults a real deployment starts from. The
+// program fills it from its command line; the embedded service from the app's data folder.
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "service/Secrets.hpp"
+
+namespace wisp::service {
+
+struct ServiceSettings {
+    std::string host = "127.0.0.1";  // loopback unless told otherwise
+    int port = 0;                    // 0: any free port
+    std::filesystem::path database = "wisp.db";
+    std::filesystem::path outbox;       // empty: "outbox" beside the database
+    std::filesystem::path files;        // empty: "files" beside the database
+    std::filesystem::path seed;         // empty: the seed compiled into the program
+    std::filesystem::path certificate;  // both set: serve HTTPS
+    std::filesystem::path privateKey;
+    // Base address the app reaches the service under ("https://host/api/"); used to build
+    // painting addresses. Empty: taken from the request's Host header.
+    std::string publicBaseUrl;
+    PasswordCost passwordCost = PasswordCost::Interactive;
+    std::size_t maxBodyBytes = 16 * 1024 * 1024;  // room for a Base64 painting
+    int loginMaxFailures = 5;
+    std::chrono::seconds loginWindow{15 * 60};
+    int resetMaxTries = 5;
+    std::chrono::seconds resetCodeLifetime{15 * 60};
+    std::chrono::seconds weeklyInterval{7 * 24 * 3600};
+    std::string mailFrom = "Wisp <no-reply@wisp.local>";
+    int threads = 8;
+};
+
+}  // namespace wisp::service

@@ -1,0 +1,98 @@
+// wisp-service: the reference REST service on its own.
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "service/Service.hpp"
+
+namespace {
+
+wisp::service::Service* g_service = nullptr;
+
+void onSignal(int) {
+    if (g_service) g_service->stop();
+}
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: wisp-service --port N --db FILE [--host 127.0.0.1] [--cert F --key F]\n"
+                 "                    [--outbox DIR] [--files DIR] [--seed FILE]\n"
+                 "                    [--public-url https://host/api/] [--threads N]\n"
+                 "                    [--password-cost interactive|moderate|minimal]\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace wisp::service;
+    ServiceSettings settings;
+    settings.port = 8080;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto next = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                usage();
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--port")
+            settings.port = std::atoi(next().c_str());
+        else if (arg == "--db")
+            settings.database = next();
+        else if (arg == "--host")
+            settings.host = next();
+        else if (arg == "--cert")
+            settings.certificate = next();
+        else if (arg == "--key")
+            settings.privateKey = next();
+        else if (arg == "--outbox")
+            settings.outbox = next();
+        else if (arg == "--files")
+            settings.files = next();
+        else if (arg == "--seed")
+            settings.seed = next();
+        else if (arg == "--public-url")
+            settings.publicBaseUrl = next();
+        else if (arg == "--threads")
+            settings.threads = std::atoi(next().c_str());
+        else if (arg == "--password-cost") {
+            std::string v = next();
+            if (v == "interactive")
+                settings.passwordCost = PasswordCost::Interactive;
+            else if (v == "moderate")
+                settings.passwordCost = PasswordCost::Moderate;
+            else if (v == "minimal")
+                settings.passwordCost = PasswordCost::Minimal;
+            else {
+                usage();
+                return 2;
+            }
+        } else if (arg == "--help" || arg == "-h") {
+            usage();
+            return 0;
+        } else {
+            usage();
+            return 2;
+        }
+    }
+    if (settings.certificate.empty() != settings.privateKey.empty()) {
+        std::fprintf(stderr, "wisp-service: --cert and --key go together\n");
+        return 2;
+    }
+    std::string error;
+    auto service = Service::create(settings, error);
+    if (!service) {
+        std::fprintf(stderr, "wisp-service: %s\n", error.c_str());
+        return 1;
+    }
+    g_service = service.get();
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    std::printf("wisp-service listening on %s\n", service->baseUrl().c_str());
+    std::fflush(stdout);
+    bool ok = service->run();
+    g_service = nullptr;
+    return ok ? 0 : 1;
+}
