@@ -7,7 +7,7 @@
 namespace engine::audio {
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
 
     // True when samples reach a sound card; false when only the channel state moves on.

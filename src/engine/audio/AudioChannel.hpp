@@ -11,7 +11,7 @@ namespace engine::audio {
 class Mixer;
 
 class AudioChannel {
-public:
+  public:
     AudioChannel() = default;
     AudioChannel(Mixer* mixer, int index) : mixer_(mixer), index_(index) {}
 
@@ -36,7 +36,7 @@ public:
     double time() const;
     void set_time(double seconds);
 
-private:
+  private:
     Mixer* mixer_ = nullptr;
     int index_ = -1;
 };

@@ -8,7 +8,9 @@ namespace engine::audio {
 AudioSystem::AudioSystem(int channel_count)
     : mixer_(channel_count), backend_(std::make_unique<SilentAudioBackend>(mixer_)) {}
 
-AudioSystem::~AudioSystem() { backend_.reset(); }
+AudioSystem::~AudioSystem() {
+    backend_.reset();
+}
 
 engine::data::Result<void> AudioSystem::open_device() {
     if (backend_->is_device()) return {};

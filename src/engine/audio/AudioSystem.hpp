@@ -21,7 +21,7 @@
 namespace engine::audio {
 
 class AudioSystem {
-public:
+  public:
     static constexpr int kDefaultChannels = 4;
 
     explicit AudioSystem(int channel_count = kDefaultChannels);
@@ -53,7 +53,7 @@ public:
 
     Mixer& mixer() { return mixer_; }
 
-private:
+  private:
     // Declared first so it outlives the backend, whose device thread reads it.
     Mixer mixer_;
     std::unique_ptr<AudioBackend> backend_;

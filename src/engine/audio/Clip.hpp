@@ -11,7 +11,7 @@
 namespace engine::audio {
 
 class Clip {
-public:
+  public:
     static constexpr int kSampleRate = 48000;
 
     // A channel count other than 1 or 2, or a sample count that is not a whole number of
@@ -31,7 +31,7 @@ public:
     float left(std::int64_t frame) const { return samples_[frame * channels_]; }
     float right(std::int64_t frame) const { return samples_[frame * channels_ + channels_ - 1]; }
 
-private:
+  private:
     std::string name_;
     int channels_ = 1;
     std::int64_t frames_ = 0;

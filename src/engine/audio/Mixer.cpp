@@ -208,8 +208,8 @@ void Mixer::set_time(int channel, double seconds) {
     if (was_playing) {
         start_main(*ch, frame);
     } else {
-        ch->start_frame = ch->clip ? std::min(frame, std::max<std::int64_t>(ch->clip->frames() - 1, 0))
-                                   : frame;
+        ch->start_frame =
+            ch->clip ? std::min(frame, std::max<std::int64_t>(ch->clip->frames() - 1, 0)) : frame;
     }
 }
 

@@ -19,7 +19,7 @@
 namespace engine::audio {
 
 class Mixer {
-public:
+  public:
     // Voices a channel may hold at once (its clip, one-shots and fading tails); beyond
     // this the oldest tail or one-shot gives way.
     static constexpr int kMaxVoicesPerChannel = 16;
@@ -78,7 +78,7 @@ public:
     // The limiter's curve: the identity up to 0.8, then bending smoothly towards 1.
     static float soft_clip(float x);
 
-private:
+  private:
     struct Voice {
         ClipPtr clip;
         std::int64_t pos = 0;

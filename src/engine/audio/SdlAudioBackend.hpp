@@ -15,7 +15,7 @@
 namespace engine::audio {
 
 class SdlAudioBackend : public AudioBackend {
-public:
+  public:
     // Opens the default output device at 48 kHz stereo (SDL converts if the card differs)
     // and starts it. Fails with SDL's reason when there is no usable device.
     static engine::data::Result<std::unique_ptr<SdlAudioBackend>> open(Mixer& mixer);
@@ -31,7 +31,7 @@ public:
     // Frames per callback that the device granted.
     int buffer_frames() const { return buffer_frames_; }
 
-private:
+  private:
     SdlAudioBackend(Mixer& mixer) : mixer_(mixer) {}
     static void SDLCALL callback(void* self, Uint8* stream, int len);
 

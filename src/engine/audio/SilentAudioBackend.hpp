@@ -12,7 +12,7 @@
 namespace engine::audio {
 
 class SilentAudioBackend : public AudioBackend {
-public:
+  public:
     explicit SilentAudioBackend(Mixer& mixer) : mixer_(mixer) {}
 
     bool is_device() const override { return false; }
@@ -24,7 +24,7 @@ public:
     // Seconds of virtual time this backend has played.
     double elapsed() const { return static_cast<double>(frames_) / Clip::kSampleRate; }
 
-private:
+  private:
     Mixer& mixer_;
     double carry_ = 0.0;
     std::int64_t frames_ = 0;

@@ -20,7 +20,7 @@ using engine::audio::Mixer;
 constexpr double kFrame = 1.0 / 60.0;
 
 class ChannelState : public ::testing::Test {
-protected:
+  protected:
     void run_frames(int n) {
         for (int i = 0; i < n; ++i) audio.tick(kFrame);
     }
@@ -194,8 +194,11 @@ TEST_F(ChannelState, MuteKeepsTimeRunning) {
 TEST_F(ChannelState, VolumeIsClampedToTheUnitRange) {
     const struct {
         float in, out;
-    } cases[] = {{0.5f, 0.5f}, {1.5f, 1.0f}, {-0.2f, 0.0f},
-                 {std::numeric_limits<float>::quiet_NaN(), 0.0f}, {0.1f, 0.1f}};
+    } cases[] = {{0.5f, 0.5f},
+                 {1.5f, 1.0f},
+                 {-0.2f, 0.0f},
+                 {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                 {0.1f, 0.1f}};
     for (const auto& c : cases) {
         ch.set_volume(c.in);
         EXPECT_FLOAT_EQ(ch.volume(), c.out) << "set_volume(" << c.in << ")";
@@ -247,7 +250,8 @@ TEST(MixerState, RenderAndAdvanceGiveTheSameState) {
         m->play_one_shot(1, shot);
     }
     std::vector<float> out(2 * 4096);
-    const int chunks[] = {1, 333, 4096, 800, 2047, 17, 4000, 4096, 4096, 4096, 4096, 4096, 4096, 4096};
+    const int chunks[] = {1,    333,  4096, 800,  2047, 17,   4000,
+                          4096, 4096, 4096, 4096, 4096, 4096, 4096};
     for (int n : chunks) {
         rendered.render(out.data(), n);
         advanced.advance(n);

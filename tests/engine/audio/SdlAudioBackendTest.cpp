@@ -18,7 +18,7 @@ using audio_test::sine;
 using engine::audio::AudioSystem;
 
 class SdlDevice : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 0); }
 };
 

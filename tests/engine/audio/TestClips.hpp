@@ -15,7 +15,8 @@ using engine::audio::ClipPtr;
 inline ClipPtr sine(double seconds, float hz = 440.0f, float level = 0.5f, float phase = 0.0f) {
     std::vector<float> s(static_cast<std::size_t>(seconds * Clip::kSampleRate));
     for (std::size_t i = 0; i < s.size(); ++i) {
-        s[i] = level * std::sin(phase + 6.2831853f * hz * static_cast<float>(i) / Clip::kSampleRate);
+        s[i] =
+            level * std::sin(phase + 6.2831853f * hz * static_cast<float>(i) / Clip::kSampleRate);
     }
     return engine::audio::make_clip("sine", 1, std::move(s));
 }
