@@ -1,0 +1,27 @@
+#pragma once
+// The command line of the `wisp` program.
+
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    bool offline = false;
+    bool help = false;
+    bool version = false;
+    std::string script;
+    std::string dataDir;
+    std::string baseUrl;  // empty: start the embedded service
+};
+
+// Parses argv; nullopt with the reason when an argument is unknown or lacks its value.
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string* error);
+
+// A base URL must be https://host/.../api/ or http:// to a loopback host, ending in "/api/".
+bool IsAcceptableBaseUrl(const std::string& url);
+
+extern const char* const kUsage;
+
+}  // namespace app

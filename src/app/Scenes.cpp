@@ -1,0 +1,59 @@
+#include "app/Scenes.hpp"
+
+#include "app/PlaceholderView.hpp"
+#include "core/net/Internet.hpp"
+#include "core/net/InternetReachability.hpp"
+#include "core/net/RequestAPI.hpp"
+#include "core/state/AppUtility.hpp"
+#include "core/state/DeviceLocationService.hpp"
+#include "core/state/LoaderUIManager.hpp"
+#include "engine/core/Node.hpp"
+#include "engine/core/SceneRegistry.hpp"
+
+namespace app {
+
+using engine::core::Node;
+
+namespace {
+
+// Every scene that replays the queue when the connection returns carries an Internet object.
+void AddInternet(Node& root) {
+    Node& n = root.add_child("Internet");
+    n.add<RequestAPI>();
+    n.add<Internet>();
+}
+
+void Placeholder(engine::core::SceneRegistry& scenes, const char* name, const char* subtitle) {
+    scenes.add(name, [name, subtitle](Node& root) {
+        root.add_child("Backdrop").add<PlaceholderView>(name, subtitle);
+        AddInternet(root);
+    });
+}
+
+}  // namespace
+
+void RegisterScenes(engine::core::SceneRegistry& scenes) {
+    scenes.add(SceneName::Start, [](Node& root) {
+        root.add_child("Backdrop").add<PlaceholderView>("Wisp", "");
+        root.add_child("InternetReachability").add<InternetReachability>();
+        root.add_child("DeviceLocationService").add<DeviceLocationService>();
+    });
+    scenes.add(SceneName::Loader, [](Node& root) {
+        root.add_child("Backdrop").add<PlaceholderView>("Loader", "Sending what you did while offline");
+        root.add_child("LoaderUIManager").add<LoaderUIManager>();
+    });
+    Placeholder(scenes, SceneName::CredentialScene, "Sign in and registration");
+    Placeholder(scenes, SceneName::MapScene, "The world map");
+    Placeholder(scenes, SceneName::OracleModule, "The Oracle");
+    Placeholder(scenes, SceneName::Oracle, "The Oracle");
+    Placeholder(scenes, SceneName::MeditationModule, "Meditation in the Dojo");
+    Placeholder(scenes, SceneName::BrushPainting, "Painting");
+    Placeholder(scenes, SceneName::ShrineModule, "The Shrine");
+    Placeholder(scenes, SceneName::ShrineMeditationHall, "The painting hall");
+    Placeholder(scenes, SceneName::ShrineHall, "The hall of enlightenment");
+    Placeholder(scenes, SceneName::JournalModule, "The Journal");
+    Placeholder(scenes, SceneName::JournalReleaseStress, "Letting a worry float away");
+    Placeholder(scenes, SceneName::JournalBuryStress, "Putting a worry away");
+}
+
+}  // namespace app

@@ -1,0 +1,185 @@
+#include "app/WispApp.hpp"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/ScriptDriver.hpp"
+#include "app/Scenes.hpp"
+#include "core/net/Services.hpp"
+#include "core/state/AppUtility.hpp"
+#include "core/state/PushNotifications.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/data/Console.hpp"
+#include "engine/platform/AppEventsFileSink.hpp"
+#include "engine/platform/CredentialStore.hpp"
+#include "engine/platform/DataDirectory.hpp"
+#include "engine/platform/HttpClient.hpp"
+#include "engine/platform/NetlinkConnectivity.hpp"
+#include "engine/platform/OpenUrl.hpp"
+#include "engine/platform/PreferenceStore.hpp"
+#include "engine/platform/PushDesktopClient.hpp"
+#include "engine/platform/ScriptedConnectivity.hpp"
+#include "engine/render/SdlDisplay.hpp"
+#include "service/EmbeddedService.hpp"
+
+namespace app {
+
+using namespace engine;
+
+struct WispApp::Parts {
+    std::unique_ptr<wisp::service::EmbeddedService> service;
+    std::unique_ptr<platform::HttpClient> http;
+    std::unique_ptr<platform::ConnectivityPlugin> connectivity;
+    platform::ScriptedConnectivity* scripted = nullptr;
+    std::unique_ptr<platform::PreferenceStore> prefs;
+    std::unique_ptr<platform::CredentialStore> credentials;
+    std::unique_ptr<platform::PushDesktopClient> push;
+    std::unique_ptr<platform::AppEventsFileSink> appEvents;
+    std::unique_ptr<platform::OpenUrl> urls;
+    std::unique_ptr<render::SdlDisplay> display;
+    std::unique_ptr<core::Engine> engine;
+};
+
+WispApp::WispApp(Options options) : options_(std::move(options)), parts_(std::make_unique<Parts>()) {}
+
+WispApp::~WispApp() {
+    // The engine goes first: its controllers may still reach the services.
+    if (parts_) {
+        parts_->engine.reset();
+        Services::Get() = Services{};
+    }
+}
+
+bool WispApp::Start(std::string* error) {
+    Parts& p = *parts_;
+    if (!options_.dataDir.empty()) platform::DataDirectory::set(options_.dataDir);
+    if (auto made = platform::DataDirectory::ensure(); !made) {
+        *error = "cannot use the data directory " + platform::DataDirectory::path().string() + ": " +
+                 made.error();
+        return false;
+    }
+    const auto dir = platform::DataDirectory::path();
+
+    std::string baseUrl = options_.baseUrl;
+    if (baseUrl.empty()) {
+        std::string why;
+        p.service = wisp::service::EmbeddedService::start(dir / "service", why);
+        if (!p.service) {
+            *error = "the built-in service did not start: " + why;
+            return false;
+        }
+        baseUrl = p.service->baseUrl();
+    }
+
+    const bool scripted = options_.headless || options_.offline;
+    if (scripted) {
+        auto s = std::make_unique<platform::ScriptedConnectivity>(!options_.offline);
+        p.scripted = s.get();
+        p.connectivity = std::move(s);
+    } else {
+        p.connectivity = std::make_unique<platform::NetlinkConnectivity>(
+            platform::NetlinkConnectivity::host_of_url(baseUrl));
+    }
+    p.http = std::make_unique<platform::HttpClient>();
+    p.prefs = std::make_unique<platform::PreferenceStore>(dir / std::string(platform::PreferenceStore::FileName));
+    p.credentials = std::make_unique<platform::CredentialStore>(dir);
+    p.push = std::make_unique<platform::PushDesktopClient>(dir / "push-token");
+    p.appEvents = std::make_unique<platform::AppEventsFileSink>(dir / "app-events.jsonl");
+    p.urls = std::make_unique<platform::OpenUrl>();
+
+    Services& s = Services::Get();
+    s.http = p.http.get();
+    s.connectivity = p.connectivity.get();
+    s.prefs = p.prefs.get();
+    s.credentials = p.credentials.get();
+    s.push = p.push.get();
+    s.appEvents = p.appEvents.get();
+    s.urls = p.urls.get();
+    s.dataDirectory = dir.string();
+    s.baseUrl = baseUrl;
+
+    std::string why;
+    p.display = render::SdlDisplay::create(
+        options_.headless ? render::SdlDisplay::Mode::Offscreen : render::SdlDisplay::Mode::Window, &why);
+    if (!p.display) {
+        *error = "no display: " + why;
+        return false;
+    }
+    p.engine = std::make_unique<core::Engine>(p.display.get(), options_.headless);
+    core::Engine& engine = *p.engine;
+    RegisterScenes(engine.scenes());
+    engine.add_frame_hook(core::FramePhase::AfterInput, [&p] { p.connectivity->poll(); });
+    engine.add_frame_hook(core::FramePhase::Pump, [&p] {
+        p.http->pump();
+        // The store keeps what changed; it writes at most once a frame.
+        if (p.prefs->has_unsaved_changes()) (void)p.prefs->save();
+    });
+    engine.add_pause_listener([&p](bool paused) {
+        if (paused) (void)p.prefs->save();
+    });
+
+    p.push->set_on_token(PushNotifications::OnToken);
+    p.push->set_on_message(PushNotifications::OnMessage);
+    if (!p.prefs->has_key("devicetoken")) p.push->start();
+
+    engine.load_scene(SceneName::Start);
+    return true;
+}
+
+void WispApp::Frame(double seconds) {
+    Parts& p = *parts_;
+    // Headless, every exchange started so far ends before the next frame, so runs repeat.
+    if (options_.headless) p.http->wait_all(std::chrono::seconds(60));
+    p.engine->run_frame(seconds);
+}
+
+int WispApp::RunWindow() {
+    core::Engine& engine = *parts_->engine;
+    auto last = std::chrono::steady_clock::now();
+    while (!engine.quitting()) {
+        const auto now = std::chrono::steady_clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (dt > 0.1) dt = 0.1;  // a stall does not jump the clock
+        Frame(dt);
+    }
+    return 0;
+}
+
+int WispApp::RunScript() {
+    Parts& p = *parts_;
+    ScriptHooks hooks;
+    hooks.set_online = [&p](bool online) {
+        if (p.scripted) p.scripted->set_connected(online);
+    };
+    hooks.push = [&p](const std::string& key, const std::string& value) { p.push->deliver({{key, value}}); };
+    hooks.frame = [this] { Frame(core::Clock::kHeadlessFrame); };
+    // A script begins once the start-up scene has handed over to the credentials scene.
+    for (int i = 0; i < 30 && (p.engine->active_scene_name() != SceneName::CredentialScene ||
+                               p.engine->scene_load_pending());
+         ++i)
+        Frame(core::Clock::kHeadlessFrame);
+    ScriptDriver driver(*p.engine, hooks);
+    const auto status = driver.RunFile(options_.script);
+    if (status != ScriptDriver::Passed) std::fprintf(stderr, "%s\n", driver.message().c_str());
+    return status;
+}
+
+int WispApp::Run() {
+    std::string error;
+    if (!Start(&error)) {
+        std::fprintf(stderr, "wisp: %s\n", error.c_str());
+        return 1;
+    }
+    if (!options_.script.empty()) return RunScript();
+    if (options_.headless) {
+        // Without a script: two seconds of the opening scenes, then out.
+        for (int i = 0; i < 120; ++i) Frame(core::Clock::kHeadlessFrame);
+        return 0;
+    }
+    return RunWindow();
+}
+
+}  // namespace app

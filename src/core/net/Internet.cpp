@@ -1,0 +1,41 @@
+#include "core/net/Internet.hpp"
+
+#include "core/net/InternetReachability.hpp"
+#include "core/net/RequestAPI.hpp"
+#include "core/state/AppUtility.hpp"
+#include "core/state/UserData.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Ref.hpp"
+
+Internet* Internet::instance = nullptr;
+
+void Internet::awake() {
+    if (instance && instance != this) {
+        node().destroy();
+        return;
+    }
+    instance = this;
+    _mRequestAPI = node().get<RequestAPI>();
+}
+
+void Internet::start() {
+    if (instance != this || !InternetReachability::instance) return;
+    engine::core::Ref<Internet> self(this);
+    InternetReachability::instance->OnConnectionStatusUpdate = {[self](const std::string& value) {
+        if (Internet* internet = self.get()) internet->OnConnectionStatus(value);
+    }};
+}
+
+void Internet::OnConnectionStatus(const std::string& value) {
+    if (value != "Connected") {
+        _mIsConnected = false;
+        return;
+    }
+    _mIsConnected = true;
+    if (UserData::MissedAPIs().HasRequestsToSubmit() && !AppUtility::isSomethingInProgress)
+        AppUtility::GoToLoader();
+}
+
+void Internet::on_destroy() {
+    if (instance == this) instance = nullptr;
+}

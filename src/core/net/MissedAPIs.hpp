@@ -1,0 +1,36 @@
+#pragma once
+// The offline queue: requests waiting to be replayed by the loader, in replay order, always
+// opened by a sign-in request so that a replay first gets a fresh token. Held and persisted by
+// UserData; nothing here writes the file except UpdateJournalEntry. Main thread only.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/net/RequestData.hpp"
+#include "engine/data/Fields.hpp"
+
+class MissedAPIs {
+public:
+    std::vector<RequestData> m_Request_List;
+    std::int32_t _mCounter = 0;
+
+    // True when requests wait; an empty queue also resets the counter to 0.
+    bool HasRequestsToSubmit();
+    int Count() const { return static_cast<int>(m_Request_List.size()); }
+    // The first request; only on a non-empty queue.
+    const RequestData& GetRequestData() const { return m_Request_List.front(); }
+    // Whether the first request is a sign-in; only on a non-empty queue.
+    bool IsLoginAPIPresent() const;
+    // Builds the sign-in request with id `i` and puts it in front.
+    void AddLoginAPI(int i);
+    void InsertLoginAPI() { AddLoginAPI(1); }
+    void AddRequest(RequestData requestData);
+    void RemoveTopRequest();
+
+    // The sign-in request as it is stored (the password member empty).
+    static RequestData MakeLoginRequest(int id);
+    static std::string NewIdempotencyKey();
+
+    WISP_FIELDS(m_Request_List, _mCounter)
+};

@@ -1,0 +1,73 @@
+#include "core/state/AppUtility.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/net/Services.hpp"
+#include "core/state/UserData.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/platform/PreferenceStore.hpp"
+
+std::string AppUtility::DeviceToken() {
+    if (!devicetoken) {
+        auto* prefs = Services::Get().prefs;
+        devicetoken = prefs ? prefs->get_string("devicetoken", "") : "";
+    }
+    return *devicetoken;
+}
+
+std::string AppUtility::UserDirectoryName(const std::string& email) {
+    std::string name = "User" + email;
+    for (char& c : name)
+        if (c == '@' || c == '.') c = '_';
+    return name;
+}
+
+std::string AppUtility::GetUserDirectory() {
+    return (std::filesystem::path(Services::Get().dataDirectory) /
+            UserDirectoryName(UserData::User().email))
+        .string();
+}
+
+void AppUtility::CreateUserDirectory() {
+    std::error_code ec;
+    std::filesystem::create_directories(GetUserDirectory(), ec);
+}
+
+std::string AppUtility::ActiveSceneName() {
+    auto* engine = engine::core::Engine::current();
+    return engine ? engine->active_scene_name() : std::string{};
+}
+
+void AppUtility::LoadScene(const std::string& name, bool blocking) {
+    if (auto* engine = engine::core::Engine::current())
+        engine->load_scene(name, blocking ? engine::core::LoadMode::Blocking
+                                          : engine::core::LoadMode::NonBlocking);
+}
+
+void AppUtility::GoToLoader() {
+    sceneToBeLoaded = ActiveSceneName();
+    LoadScene(SceneName::Loader);
+}
+
+void AppUtility::Reset() {
+    sceneToBeLoaded.reset();
+    isSomethingInProgress = false;
+    m_isLogoutClicked = false;
+    isDisclaimerShown = false;
+    shouldShowModuleAnimation = true;
+    moduleToUnlock.clear();
+    surveyNotif.reset();
+    oracleNewQuesAvailability = false;
+    devicetoken.reset();
+    enteredLoginKey.reset();
+    enteredOTP.reset();
+    updatePasswordToken.reset();
+    hasSomePaintingToShow = false;
+    shouldCloseDoor = true;
+    isUpdatingEntry = false;
+    showVisualization = true;
+    isFirstJournalPromptShown = true;
+    isFirstJouralDeletion = false;
+    spawningPoint = mapDoorSpawningPoint;
+}

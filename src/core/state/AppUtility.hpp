@@ -1,0 +1,72 @@
+#pragma once
+// The process-wide values that scenes hand over to each other, the scene names, and the
+// user's directories. Every value starts fresh with the process and none is saved. Main
+// thread only.
+
+#include <optional>
+#include <string>
+
+#include "engine/core/Vec3.hpp"
+
+namespace SceneName {
+inline constexpr const char* Start = "Start";  // the start-up scene
+inline constexpr const char* CredentialScene = "CredentialScene";
+inline constexpr const char* MapScene = "MapScene";
+inline constexpr const char* Loader = "Loader";
+inline constexpr const char* OracleModule = "OracleModule";
+inline constexpr const char* Oracle = "Oracle";
+inline constexpr const char* MeditationModule = "MeditationModule";
+inline constexpr const char* BrushPainting = "BrushPainting";
+inline constexpr const char* ShrineModule = "ShrineModule";
+inline constexpr const char* ShrineMeditationHall = "ShrineMeditationHall";
+inline constexpr const char* ShrineHall = "ShrineHall";
+inline constexpr const char* JournalModule = "JournalModule";
+inline constexpr const char* JournalReleaseStress = "JournalReleaseStress";
+inline constexpr const char* JournalBuryStress = "JournalBuryStress";
+}  // namespace SceneName
+
+class AppUtility {
+public:
+    using Vec3 = engine::core::Vec3;
+
+    static inline std::optional<std::string> sceneToBeLoaded;
+    static inline bool isSomethingInProgress = false;
+    static inline bool m_isLogoutClicked = false;
+    static inline bool isDisclaimerShown = false;
+    static inline bool shouldShowModuleAnimation = true;
+    static inline std::string moduleToUnlock;
+    static inline std::optional<std::string> surveyNotif;
+    static inline bool oracleNewQuesAvailability = false;
+    static inline std::optional<std::string> devicetoken;
+    static inline std::optional<std::string> enteredLoginKey;
+    static inline std::optional<std::string> enteredOTP;
+    static inline std::optional<std::string> updatePasswordToken;
+    static inline bool hasSomePaintingToShow = false;
+    static inline bool shouldCloseDoor = true;
+    static inline bool isUpdatingEntry = false;
+    static inline bool showVisualization = true;
+    static inline bool isFirstJournalPromptShown = true;
+    static inline bool isFirstJouralDeletion = false;
+    static inline const Vec3 mapDoorSpawningPoint{0.14f, 0.05f, -0.5f};
+    static inline const Vec3 meditationDoorSpawningPoint{-0.98f, 0.05f, -0.5f};
+    static inline const Vec3 foxSpawningPoint{-1.812877f, 0.05f, -0.5f};
+    static inline const Vec3 shrineDoorSpawningPoint{-1.97f, 0.05f, -0.5f};
+    static inline Vec3 spawningPoint = mapDoorSpawningPoint;
+
+    // The push token: read once per run from the preference key "devicetoken" (empty text
+    // when absent) and kept in `devicetoken`.
+    static std::string DeviceToken();
+
+    // Data directory + "User" + the e-mail with every '@' and '.' replaced by '_'.
+    static std::string GetUserDirectory();
+    static void CreateUserDirectory();
+    static std::string UserDirectoryName(const std::string& email);
+
+    // Remembers the active scene and opens the loader, which returns there after a replay.
+    static void GoToLoader();
+    static void LoadScene(const std::string& name, bool blocking = false);
+    static std::string ActiveSceneName();
+
+    // Back to the values of a fresh process (tests and sign-out).
+    static void Reset();
+};

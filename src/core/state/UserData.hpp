@@ -1,0 +1,45 @@
+#pragma once
+// The holder of the one user record and the one offline queue of the process: each is loaded
+// lazily from its file in the data directory on first use, saved explicitly by whoever changed
+// it, and wiped at sign-out. Files are replaced atomically, so a crash leaves the old or the
+// new file. A file that cannot be read is kept aside and a fresh record is used. The password
+// and the token live in the credential store, keyed to the e-mail. Main thread only.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/net/MissedAPIs.hpp"
+#include "core/state/User.hpp"
+#include "engine/data/Result.hpp"
+
+class UserData {
+public:
+    static constexpr const char* USER_FILE_NAME = "User.dat";
+    static constexpr const char* MISSED_API_FILE_NAME = "MissedAPI.dat";
+
+    static ::User& User();
+    static ::MissedAPIs& MissedAPIs();
+    static engine::data::Result<void> SaveUser();
+    static engine::data::Result<void> SaveMissedAPIs();
+    // Sign-out: preferences cleared, both files and the stored secrets deleted, the user's
+    // directory removed, and both cached records dropped.
+    static void DeleteAll();
+
+    // The password kept for silent sign-in, as the credential store holds it now.
+    static std::string StoredPassword();
+
+    // The generic writer and reader used by the operations above.
+    template <class T>
+    static engine::data::Result<void> Save(const std::string& fileName, const T& record);
+    template <class T>
+    static engine::data::Result<T> Load(const std::string& fileName);
+
+    // Drops the cached records without touching files (tests simulate a restart with it).
+    static void ForgetCache();
+
+private:
+    static std::filesystem::path PathOf(const std::string& fileName);
+    static inline std::unique_ptr<::User> user;
+    static inline std::unique_ptr<::MissedAPIs> missedAPIs;
+};
