@@ -95,10 +95,21 @@ TextLayout TextLayout::build(std::string_view text, const TextStyle& style, floa
         if (wrap && word_w > max_width && word.size() > 0) {
             for (const auto& p : spaces) lines.back().push_back(p), line_w += p.width;
             spaces.clear();
+            // Letters are measured together with those before them on the line, since a run's
+            // width is not the sum of its letters' widths.
+            float seg_start = line_w;
+            std::string seg;
+            Face seg_face = word.front().face;
             for (const auto& w : word) {
                 for (auto& c : split_characters(w, px)) {
-                    if (!lines.back().empty() && line_w + c.width > max_width) new_line();
-                    line_w += c.width;
+                    if (c.face != seg_face) seg_start = line_w, seg.clear(), seg_face = c.face;
+                    const float with = seg_start + fonts.measure(c.face, px, seg + c.text);
+                    if (!lines.back().empty() && with > max_width) {
+                        new_line();
+                        seg_start = 0, seg.clear();
+                    }
+                    seg += c.text;
+                    line_w = seg_start + fonts.measure(c.face, px, seg);
                     lines.back().push_back(std::move(c));
                 }
             }
