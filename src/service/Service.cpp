@@ -194,6 +194,13 @@ std::unique_ptr<Service> Service::create(const ServiceSettings& given, std::stri
     s->progress_ = std::make_unique<ProgressApi>(*s->context_);
     s->painting_ = std::make_unique<PaintingApi>(*s->context_);
     s->journal_ = std::make_unique<JournalApi>(*s->context_);
+    // A fixed answer that touches nothing: for health checks, and the baseline that the
+    // benchmarks compare real endpoints with.
+    s->mount({"GET", "health", Access::Public, Input::None,
+              [](Call&) {
+                  return Reply::ok({{"status", "ok"}}, "ok");
+              },
+              Locking::Manual});
     for (const auto* routes :
          {&s->account_->routes(), &s->oracle_->routes(), &s->progress_->routes(),
           &s->painting_->routes(), &s->journal_->routes()})

@@ -38,6 +38,7 @@ void ServiceFixture::restart() {
     ASSERT_TRUE(service_) << error;
     client_ = std::make_unique<httplib::Client>("127.0.0.1", service_->port());
     client_->set_keep_alive(true);
+    client_->set_tcp_nodelay(true);
     client_->set_read_timeout(30);
 }
 
