@@ -1,18 +1,16 @@
 // wisp-service: the reference REST service on its own.
+#include <pthread.h>
+#include <signal.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "service/Service.hpp"
 
 namespace {
-
-wisp::service::Service* g_service = nullptr;
-
-void onSignal(int) {
-    if (g_service) g_service->stop();
-}
 
 void usage() {
     std::fprintf(stderr,
@@ -87,12 +85,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "wisp-service: %s\n", error.c_str());
         return 1;
     }
-    g_service = service.get();
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    // The signals are taken by a thread of their own, so stopping the server happens
+    // outside a signal handler. The mask is inherited by the server's worker threads.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::thread waiter([&] {
+        int sig = 0;
+        sigwait(&signals, &sig);
+        service->stop();
+    });
     std::printf("wisp-service listening on %s\n", service->baseUrl().c_str());
     std::fflush(stdout);
     bool ok = service->run();
-    g_service = nullptr;
+    if (waiter.joinable()) {
+        // run() ended on its own: wake the waiter so it can finish.
+        pthread_kill(waiter.native_handle(), SIGTERM);
+        waiter.join();
+    }
     return ok ? 0 : 1;
 }
