@@ -26,7 +26,9 @@ struct CtxDeleter {
 using Ctx = std::unique_ptr<spng_ctx, CtxDeleter>;
 
 Error spng_failure(const char* what, int code) {
-    return Error::failed(std::string(what) + ": " + spng_strerror(code));
+    std::string message = what;
+    message.append(": ").append(spng_strerror(code));
+    return Error::failed(std::move(message));
 }
 
 bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
@@ -48,6 +50,7 @@ Result<std::vector<std::uint8_t>> encode_png(const Image& image, PngOptions opti
     spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
     if (options.compression_level >= 0) {
         spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, options.compression_level);
+        if (options.compression_level <= 2) spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_UP);
     }
     spng_ihdr ihdr{};
     ihdr.width = static_cast<std::uint32_t>(image.width);
@@ -80,7 +83,7 @@ Result<Image> decode_png(std::span<const std::uint8_t> bytes) {
     }
     spng_ihdr ihdr{};
     if (int rc = spng_get_ihdr(ctx.get(), &ihdr)) {
-        return Error::corrupt(std::string("decode_png: ") + spng_strerror(rc));
+        return Error::corrupt(std::string("decode_png: ").append(spng_strerror(rc)));
     }
     if (std::size_t{ihdr.width} * ihdr.height > kMaxPixels) {
         return Error::corrupt("decode_png: picture too large");
@@ -95,7 +98,7 @@ Result<Image> decode_png(std::span<const std::uint8_t> bytes) {
     image.rgba.resize(size);
     if (int rc = spng_decode_image(ctx.get(), image.rgba.data(), size, SPNG_FMT_RGBA8,
                                    SPNG_DECODE_TRNS)) {
-        return Error::corrupt(std::string("decode_png: ") + spng_strerror(rc));
+        return Error::corrupt(std::string("decode_png: ").append(spng_strerror(rc)));
     }
     if (!image.valid()) return Error::corrupt("decode_png: unexpected decoded size");
     return image;
@@ -114,8 +117,8 @@ Result<void> write_png_file(const std::string& path, const Image& image, PngOpti
         return Error::failed("write_png_file: cannot write " + path);
     }
     // The rename is only durable once the directory entry itself reaches the disk.
-    std::string dir = std::filesystem::path(path).parent_path().string();
-    if (dir.empty()) dir = ".";
+    std::filesystem::path dir = std::filesystem::path(path).parent_path();
+    if (dir.empty()) dir = std::filesystem::current_path();
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);

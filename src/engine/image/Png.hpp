@@ -13,7 +13,7 @@
 namespace engine::image {
 
 // Level 1 trades a larger file for much faster encoding (screenshots, captures); -1 is zlib's
-// default balance.
+// default balance. A fast level also limits the row filter to "up", skipping the per-row search.
 struct PngOptions {
     int compression_level = -1;
 };

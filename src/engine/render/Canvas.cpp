@@ -251,8 +251,24 @@ void Canvas::add_convex(const std::vector<Vec2>& pts, const std::vector<Color>& 
     // The edge ramp spans half a pixel either side of the true outline, so an edge that lies
     // on a pixel boundary stays perfectly crisp.
     add_ring(pts, m, -0.5f, 0.5f, colors, 1.0f, 0.0f);
-    for (int i = 1; i + 1 < static_cast<int>(pts.size()); ++i) {
-        indices_.insert(indices_.end(), {base, base + 2 * i, base + 2 * (i + 1)});
+    // The inside is cut into a zigzag from the topmost vertex down, so each triangle spans
+    // only a few rows (cheaper for a scanline rasteriser than a fan of long slivers).
+    const int n = static_cast<int>(pts.size());
+    int top = 0;
+    for (int i = 1; i < n; ++i) {
+        if (pts[i].y < pts[top].y) top = i;
+    }
+    auto at = [&](int k) { return base + 2 * ((top + k + n) % n); };
+    indices_.insert(indices_.end(), {at(0), at(1), at(n - 1)});
+    int prev_lo = 1, prev_hi = n - 1, lo = 2, hi = n - 2;
+    for (bool left = true; lo <= hi; left = !left) {
+        if (left) {
+            indices_.insert(indices_.end(), {at(prev_lo), at(lo), at(prev_hi)});
+            prev_lo = lo++;
+        } else {
+            indices_.insert(indices_.end(), {at(prev_hi), at(prev_lo), at(hi)});
+            prev_hi = hi--;
+        }
     }
 }
 
@@ -435,10 +451,11 @@ void Canvas::draw_triangles(std::span<const Vec2> points, std::span<const Color>
 
 void Canvas::draw_glow(Vec2 center, float radius, Color color, Blend blend) {
     if (skip() || radius <= 0) return;
-    constexpr int kRings = 16;
+    // The falloff has no hard edge, so a coarser mesh than a disc's looks just as smooth.
+    constexpr int kRings = 10;
     const Color c = faded(color);
     const float r_px = radius * full_.mean_scale();
-    const int n = std::clamp(segments_for(r_px) / 2, 16, 256);
+    const int n = std::clamp(segments_for(r_px) / 3, 16, 160);
     // A Gaussian falloff pinned to zero at the rim: a bright heart and a long, soft edge.
     const float tail = std::exp(-4.0f);
     auto falloff = [&](float t) { return (std::exp(-4.0f * t * t) - tail) / (1 - tail); };

@@ -112,7 +112,9 @@ bool SdlDisplay::capture(RectI r, image::Image& out) {
     if (x1 <= x0 || y1 <= y0) return false;
     if (surface_) {
         SDL_RenderFlush(renderer_);
-        out = image::Image(x1 - x0, y1 - y0);
+        // Reuses the caller's buffer: a full frame is 8 MB, and capture may run every frame.
+        out.width = x1 - x0, out.height = y1 - y0;
+        out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
         const auto* pixels = static_cast<const std::uint8_t*>(surface_->pixels);
         for (int y = y0; y < y1; ++y) {
             std::memcpy(out.pixel(0, y - y0), pixels + static_cast<std::size_t>(y) * surface_->pitch + x0 * 4,
@@ -133,7 +135,15 @@ bool SdlDisplay::capture(RectI r, image::Image& out) {
         out = image::resize_bilinear(raw, x1 - x0, y1 - y0);
     }
     // The screen is opaque whatever alpha the drawing left in the frame.
-    for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+    const std::uint8_t opaque_bytes[4] = {0, 0, 0, 255};
+    std::uint32_t opaque;
+    std::memcpy(&opaque, opaque_bytes, 4);
+    for (std::size_t i = 0; i < out.rgba.size(); i += 4) {
+        std::uint32_t px;
+        std::memcpy(&px, out.rgba.data() + i, 4);
+        px |= opaque;
+        std::memcpy(out.rgba.data() + i, &px, 4);
+    }
     return true;
 }
 

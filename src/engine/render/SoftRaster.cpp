@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace engine::render {
 namespace {
@@ -72,11 +73,13 @@ void triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Vertex* v0, const 
     // Edge function of a->b at p: positive inside; equals area times the opposite weight.
     struct Edge {
         std::int64_t a, b, c, bias;
+        double inv_a;
         std::int64_t at(std::int64_t x, std::int64_t y) const { return a * x + b * y + c; }
     };
     auto edge = [](Fixed a, Fixed b) {
-        Edge e{-(b.y - a.y), b.x - a.x, 0, top_left(a, b) ? 0 : -1};
+        Edge e{-(b.y - a.y), b.x - a.x, 0, top_left(a, b) ? 0 : -1, 0.0};
         e.c = -(e.a * a.x + e.b * a.y);
+        e.inv_a = e.a != 0 ? 1.0 / static_cast<double>(e.a) : 0.0;
         return e;
     };
     const Edge e12 = edge(p1, p2), e20 = edge(p2, p0), e01 = edge(p0, p1);
@@ -89,36 +92,85 @@ void triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Vertex* v0, const 
                       v0->color.g == v2->color.g && v0->color.b == v1->color.b && v0->color.b == v2->color.b &&
                       v0->color.a == v1->color.a && v0->color.a == v2->color.a;
 
+    // Colour and texture coordinates change linearly across the triangle: per-pixel steps.
+    float dc_dx[4], duv_dx[2] = {0, 0};
+    const float wx1 = static_cast<float>(e20.a) * kSub * inv_area, wx2 = static_cast<float>(e01.a) * kSub * inv_area;
+    for (int k = 0; k < 4; ++k) dc_dx[k] = (c1[k] - c0[k]) * wx1 + (c2[k] - c0[k]) * wx2;
+    if (tex) {
+        duv_dx[0] = (v1->tex_coord.x - v0->tex_coord.x) * wx1 + (v2->tex_coord.x - v0->tex_coord.x) * wx2;
+        duv_dx[1] = (v1->tex_coord.y - v0->tex_coord.y) * wx1 + (v2->tex_coord.y - v0->tex_coord.y) * wx2;
+    }
+    const bool solid = flat && !tex && !additive && v0->color.a == 255;
+    std::uint32_t solid_pixel = 0;
+    if (solid) {
+        const std::uint8_t bytes[4] = {v0->color.r, v0->color.g, v0->color.b, 255};
+        std::memcpy(&solid_pixel, bytes, 4);
+    }
+
     auto* base = static_cast<std::uint8_t*>(s->pixels);
     for (int y = y_min; y <= y_max; ++y) {
         const std::int64_t py = std::int64_t{y} * kSub + kSub / 2;
-        const std::int64_t px0 = std::int64_t{x_min} * kSub + kSub / 2;
-        std::int64_t w0 = e12.at(px0, py), w1 = e20.at(px0, py), w2 = e01.at(px0, py);
-        std::uint8_t* row = base + static_cast<std::ptrdiff_t>(y) * s->pitch;
-        for (int x = x_min; x <= x_max; ++x, w0 += e12.a * kSub, w1 += e20.a * kSub, w2 += e01.a * kSub) {
-            if (w0 + e12.bias < 0 || w1 + e20.bias < 0 || w2 + e01.bias < 0) continue;
-            float c[4];
-            const float l1 = static_cast<float>(w1) * inv_area, l2 = static_cast<float>(w2) * inv_area;
-            if (flat) {
-                std::copy_n(c0, 4, c);
-            } else {
-                for (int k = 0; k < 4; ++k) c[k] = c0[k] + (c1[k] - c0[k]) * l1 + (c2[k] - c0[k]) * l2;
+        // The span of pixel centres inside all three edges on this row.
+        int xl = x_min, xr = x_max;
+        bool empty = false;
+        for (const Edge* e : {&e12, &e20, &e01}) {
+            const std::int64_t r = -(e->b * py + e->c + e->bias);  // need a * px >= r
+            if (e->a == 0) {
+                if (r > 0) empty = true;
+                continue;
             }
+            // Estimate the crossing in floating point, then settle it exactly on the integers.
+            auto inside = [&](std::int64_t x) { return e->a * (x * kSub + kSub / 2) >= r; };
+            const double cross = (static_cast<double>(r) * e->inv_a - kSub / 2) * (1.0 / kSub);
+            if (e->a > 0) {
+                std::int64_t x = static_cast<std::int64_t>(std::ceil(cross));
+                while (x > xl && inside(x - 1)) --x;
+                while (!inside(x) && x <= xr) ++x;
+                xl = static_cast<int>(std::max<std::int64_t>(xl, x));
+            } else {
+                std::int64_t x = static_cast<std::int64_t>(std::floor(cross));
+                while (x < xr && inside(x + 1)) ++x;
+                while (!inside(x) && x >= xl) --x;
+                xr = static_cast<int>(std::min<std::int64_t>(xr, x));
+            }
+        }
+        if (empty || xl > xr) continue;
+        std::uint8_t* d = base + static_cast<std::ptrdiff_t>(y) * s->pitch + xl * 4;
+        if (solid) {
+            for (int x = xl; x <= xr; ++x, d += 4) std::memcpy(d, &solid_pixel, 4);
+            continue;
+        }
+        const std::int64_t px0 = std::int64_t{xl} * kSub + kSub / 2;
+        const float l1 = static_cast<float>(e20.at(px0, py)) * inv_area, l2 = static_cast<float>(e01.at(px0, py)) * inv_area;
+        float c[4];
+        for (int k = 0; k < 4; ++k) c[k] = c0[k] + (c1[k] - c0[k]) * l1 + (c2[k] - c0[k]) * l2;
+        float u = 0, v = 0;
+        if (tex) {
+            u = v0->tex_coord.x + (v1->tex_coord.x - v0->tex_coord.x) * l1 + (v2->tex_coord.x - v0->tex_coord.x) * l2;
+            v = v0->tex_coord.y + (v1->tex_coord.y - v0->tex_coord.y) * l1 + (v2->tex_coord.y - v0->tex_coord.y) * l2;
+        }
+        for (int x = xl; x <= xr; ++x, d += 4) {
+            float p[4] = {c[0], c[1], c[2], c[3]};
             if (tex) {
-                const float u = v0->tex_coord.x + (v1->tex_coord.x - v0->tex_coord.x) * l1 + (v2->tex_coord.x - v0->tex_coord.x) * l2;
-                const float v = v0->tex_coord.y + (v1->tex_coord.y - v0->tex_coord.y) * l1 + (v2->tex_coord.y - v0->tex_coord.y) * l2;
                 float t[4];
                 sample(*tex, u, v, t);
-                for (int k = 0; k < 4; ++k) c[k] = c[k] * t[k] / 255.0f;
+                for (int k = 0; k < 4; ++k) p[k] = p[k] * t[k] / 255.0f;
+                u += duv_dx[0], v += duv_dx[1];
             }
-            std::uint8_t* d = row + x * 4;
-            const float a = std::clamp(c[3], 0.0f, 255.0f) / 255.0f;
-            if (a <= 0.0f) continue;
+            for (int k = 0; k < 4; ++k) c[k] += dc_dx[k];
+            const int a = clamp8(p[3]);
+            if (a == 0) continue;
+            const int r = clamp8(p[0]), g = clamp8(p[1]), b = clamp8(p[2]);
             if (additive) {
-                for (int k = 0; k < 3; ++k) d[k] = clamp8(d[k] + c[k] * a);
+                d[0] = static_cast<std::uint8_t>(std::min(255, d[0] + (r * a + 127) / 255));
+                d[1] = static_cast<std::uint8_t>(std::min(255, d[1] + (g * a + 127) / 255));
+                d[2] = static_cast<std::uint8_t>(std::min(255, d[2] + (b * a + 127) / 255));
             } else {
-                for (int k = 0; k < 3; ++k) d[k] = clamp8(c[k] * a + d[k] * (1.0f - a));
-                d[3] = clamp8(a * 255.0f + d[3] * (1.0f - a));
+                const int ia = 255 - a;
+                d[0] = static_cast<std::uint8_t>((r * a + d[0] * ia + 127) / 255);
+                d[1] = static_cast<std::uint8_t>((g * a + d[1] * ia + 127) / 255);
+                d[2] = static_cast<std::uint8_t>((b * a + d[2] * ia + 127) / 255);
+                d[3] = static_cast<std::uint8_t>((255 * a + d[3] * ia + 127) / 255);
             }
         }
     }

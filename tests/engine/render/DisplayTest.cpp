@@ -126,3 +126,25 @@ TEST_F(RenderTest, PollEventsTranslatesSdlEvents) {
     EXPECT_EQ(events[2].text, "h\xC3\xA9");
     EXPECT_EQ(events[3].key, SDLK_BACKSPACE);
 }
+
+// The window path (frame texture, letterbox, read-back after present) also runs on SDL's
+// offscreen video driver, with whatever renderer it offers.
+TEST(WindowDisplay, DrawsLetterboxedAndCapturesInDesignUnits) {
+    std::string error;
+    auto window = SdlDisplay::create(SdlDisplay::Mode::Window, &error);
+    if (!window) GTEST_SKIP() << "no window possible here: " << error;
+    EXPECT_FALSE(window->is_headless());
+    SDL_SetWindowSize(window->window(), 960, 720);  // 4:3: bars above and below
+    Canvas& c = window->begin_frame();
+    EXPECT_FLOAT_EQ(c.letterbox().scale, 0.5f);
+    EXPECT_EQ(c.letterbox().offset, (Vec2{0, 90}));
+    c.clear({20, 24, 40, 255});
+    c.fill_rect({0, 0, 960, 540}, {240, 128, 110, 255});
+    window->end_frame();
+    Image shot;
+    ASSERT_TRUE(window->capture({0, 0, kDesignWidth, kDesignHeight}, shot));
+    EXPECT_EQ(shot.width, kDesignWidth);
+    EXPECT_EQ(shot.height, kDesignHeight);
+    EXPECT_EQ(at(shot, 400, 200), (Color{240, 128, 110, 255}));
+    EXPECT_EQ(at(shot, 1500, 800), (Color{20, 24, 40, 255}));
+}

@@ -1,0 +1,107 @@
+// Frame capture and drawing costs of the offscreen display, each against a baseline measured
+// in the same run: a plain copy of the frame's bytes, and a frame that only clears.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/image/Png.hpp"
+#include "engine/render/SdlDisplay.hpp"
+
+using namespace engine::render;
+
+namespace {
+
+SdlDisplay& display() {
+    static std::unique_ptr<SdlDisplay> d = [] {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        std::string error;
+        auto made = SdlDisplay::create(SdlDisplay::Mode::Offscreen, &error);
+        if (!made) std::abort();
+        return made;
+    }();
+    return *d;
+}
+
+void draw_scene(Canvas& c, int frame) {
+    c.clear({24, 28, 56, 255});
+    TextStyle style;
+    style.size = 28;
+    const char* words[] = {"Breathe", "Journal", "<b>Oracle</b>", "<color=#f0a070>Dojo</color> steps", "Painting hall"};
+    // 200 items: rounded panels, circles, glows, lines and labels spread over the screen.
+    for (int i = 0; i < 200; ++i) {
+        const float x = static_cast<float>((i * 97) % 1800), y = static_cast<float>((i * 53) % 1000);
+        switch (i % 5) {
+            case 0: c.fill_rounded_rect({x, y, 160, 60}, 18, Paint::vertical({250, 250, 255, 220}, {220, 226, 245, 220})); break;
+            case 1: c.fill_circle({x + 30, y + 30}, 26, {240, 128, 110, 255}); break;
+            case 2: c.draw_glow({x + 40, y + 40}, 40, {255, 236, 180, 120}); break;
+            case 3: c.draw_line({x, y}, {x + 120, y + 20 + frame % 3}, 3, {200, 230, 255, 255}); break;
+            case 4: c.draw_text(words[i / 5 % 5], style, {x, y, 240, 40}); break;
+        }
+    }
+}
+
+void BM_FrameClearOnly(benchmark::State& state) {
+    SdlDisplay& d = display();
+    for (auto _ : state) {
+        Canvas& c = d.begin_frame();
+        c.clear({24, 28, 56, 255});
+        d.end_frame();
+    }
+}
+BENCHMARK(BM_FrameClearOnly)->Unit(benchmark::kMillisecond);
+
+void BM_Frame200ShapesAndTexts(benchmark::State& state) {
+    SdlDisplay& d = display();
+    int frame = 0;
+    for (auto _ : state) {
+        Canvas& c = d.begin_frame();
+        draw_scene(c, frame++);
+        d.end_frame();
+    }
+}
+BENCHMARK(BM_Frame200ShapesAndTexts)->Unit(benchmark::kMillisecond);
+
+void BM_MemcpyFullFrame(benchmark::State& state) {
+    std::vector<std::uint8_t> src(std::size_t{kDesignWidth} * kDesignHeight * 4, 7), dst(src.size());
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), src.size());
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * src.size()));
+}
+BENCHMARK(BM_MemcpyFullFrame)->Unit(benchmark::kMillisecond);
+
+void BM_CaptureFullFrame(benchmark::State& state) {
+    SdlDisplay& d = display();
+    draw_scene(d.begin_frame(), 0);
+    d.end_frame();
+    engine::image::Image img;
+    for (auto _ : state) {
+        d.capture({0, 0, kDesignWidth, kDesignHeight}, img);
+        benchmark::DoNotOptimize(img.rgba.data());
+    }
+}
+BENCHMARK(BM_CaptureFullFrame)->Unit(benchmark::kMillisecond);
+
+// Level 1 is what save_png uses; -1 is the default that painting files get.
+void BM_CaptureFullFramePng(benchmark::State& state) {
+    SdlDisplay& d = display();
+    draw_scene(d.begin_frame(), 0);
+    d.end_frame();
+    engine::image::Image img;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        d.capture({0, 0, kDesignWidth, kDesignHeight}, img);
+        auto png = engine::image::encode_png(img, {.compression_level = static_cast<int>(state.range(0))});
+        bytes = png ? png->size() : 0;
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["png_kB"] = static_cast<double>(bytes) / 1024;
+}
+BENCHMARK(BM_CaptureFullFramePng)->Arg(1)->Arg(-1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
