@@ -268,6 +268,8 @@ bool ScriptDriver::Execute(const ScriptCommand& c) {
     } else if (c.verb == "screenshot") {
         auto* display = engine_.display();
         if (!display) return Fail(c, "no display to take a screenshot from");
+        engine_.request_draw();
+        Frames(1);
         std::string error;
         if (!display->save_png(a[0], &error)) return Fail(c, "screenshot failed: " + error);
     } else if (c.verb == "dump") {

@@ -109,6 +109,7 @@ bool WispApp::Start(std::string* error) {
     }
     p.engine = std::make_unique<core::Engine>(p.display.get(), options_.headless);
     core::Engine& engine = *p.engine;
+    if (options_.headless) engine.set_draw_policy(core::DrawPolicy::OnRequest);
     RegisterScenes(engine.scenes());
     engine.add_frame_hook(core::FramePhase::AfterInput, [&p] { p.connectivity->poll(); });
     engine.add_frame_hook(core::FramePhase::Pump, [&p] {

@@ -6,3 +6,4 @@ load MapScene
 expect scene MapScene
 load Loader
 expect scene Loader
+screenshot test-data/first-scene/loader.png

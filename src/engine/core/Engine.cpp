@@ -188,7 +188,8 @@ void Engine::run_frame(double seconds) {
     }
     if (steps == 8) fixed_accumulator_ = 0;  // a long stall does not replay for ever
 
-    if (display_) {
+    if (display_ && (draw_policy_ == DrawPolicy::EveryFrame || draw_requested_)) {
+        draw_requested_ = false;
         render::Canvas& canvas = display_->begin_frame();
         if (scene_root_) draw(*scene_root_, canvas);
         draw(*persistent_root_, canvas);

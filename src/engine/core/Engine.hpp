@@ -24,6 +24,12 @@ enum class LoadMode {
     NonBlocking,  // the current scene runs one more frame, then the new one is applied
 };
 
+enum class DrawPolicy {
+    EveryFrame,  // a window: every frame is drawn and shown
+    OnRequest,   // headless: a frame is drawn only when something asked for it (a screenshot,
+                 // a capture), so scripts with long waits stay fast
+};
+
 enum class FramePhase {
     AfterInput,  // platform polls: connectivity, push messages
     FixedStep,   // once per fixed step, after the controllers' fixed_update (physics)
@@ -71,6 +77,10 @@ public:
     void quit();
     bool quitting() const { return quitting_; }
 
+    void set_draw_policy(DrawPolicy policy) { draw_policy_ = policy; }
+    // Asks for the next frame to be drawn (always honoured, whatever the policy).
+    void request_draw() { draw_requested_ = true; }
+
     // The first live, active controller of type T: the scene first, then persistent nodes.
     template <class T>
     T* find_object(bool include_inactive = false) const {
@@ -104,6 +114,8 @@ private:
     double fixed_accumulator_ = 0;
     bool paused_ = false;
     bool quitting_ = false;
+    DrawPolicy draw_policy_ = DrawPolicy::EveryFrame;
+    bool draw_requested_ = false;
     std::vector<render::InputEvent> injected_;
     std::vector<render::InputEvent> frame_input_;
     struct Hook {
