@@ -1,0 +1,74 @@
+#include "art/effects/Backdrop.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace art {
+
+using engine::render::Blend;
+using engine::render::Color;
+using engine::render::Paint;
+using engine::render::Rect;
+using engine::render::Vec2;
+
+namespace {
+// A tiny fixed hash, so stars sit in the same places every frame.
+float hash(std::uint32_t i) {
+    i = (i ^ 61u) ^ (i >> 16);
+    i *= 9u;
+    i ^= i >> 4;
+    i *= 0x27d4eb2du;
+    i ^= i >> 15;
+    return (i & 0xffffff) / float(0xffffff);
+}
+
+void hill(engine::render::Canvas& c, Rect area, float ground_y, float lift, float phase, const Paint& paint) {
+    std::vector<Vec2> pts;
+    const int n = 48;
+    for (int i = 0; i <= n; ++i) {
+        const float u = i / float(n);
+        const float x = area.x + u * area.w;
+        const float y = ground_y - lift * (0.55f + 0.3f * std::sin(u * 5.2f + phase) + 0.15f * std::sin(u * 13 + phase * 2));
+        pts.push_back({x, y});
+    }
+    pts.push_back({area.x + area.w, area.y + area.h});
+    pts.push_back({area.x, area.y + area.h});
+    c.fill_polygon(pts, paint);
+}
+}  // namespace
+
+void Backdrop::draw(engine::render::Canvas& c, Mood mood, Rect area, float ground_y, float time) {
+    c.push_clip(area);
+    if (mood == Mood::Night) {
+        c.fill_rect(area, Paint::vertical({14, 18, 48, 255}, {58, 52, 112, 255}));
+        for (int i = 0; i < 90; ++i) {
+            const Vec2 p{area.x + hash(i * 3) * area.w, area.y + hash(i * 3 + 1) * (ground_y - area.y) * 0.9f};
+            const float size = 1.2f + hash(i * 3 + 2) * 2.2f;
+            const float tw = 0.55f + 0.45f * std::sin(time * (0.8f + hash(i) * 1.5f) + i);
+            c.draw_glow(p, size * 3.5f, {200, 220, 255, static_cast<std::uint8_t>(90 * tw)}, Blend::Additive);
+            c.fill_circle(p, size * 0.55f, {235, 242, 255, static_cast<std::uint8_t>(160 + 90 * tw)});
+        }
+        const Vec2 moon{area.x + area.w * 0.82f, area.y + area.h * 0.2f};
+        c.draw_glow(moon, area.h * 0.32f, {150, 170, 255, 70}, Blend::Additive);
+        c.fill_circle(moon, area.h * 0.055f, {246, 244, 232, 255});
+        c.fill_circle(moon + Vec2{area.h * 0.022f, -area.h * 0.012f}, area.h * 0.047f, {224, 226, 238, 120});
+        hill(c, area, ground_y, area.h * 0.16f, 0.7f, Paint::vertical({46, 48, 104, 255}, {30, 32, 74, 255}));
+        hill(c, area, ground_y + area.h * 0.06f, area.h * 0.08f, 2.1f, Paint::vertical({34, 40, 88, 255}, {20, 24, 56, 255}));
+    } else {
+        c.fill_rect(area, Paint::vertical({120, 150, 214, 255}, {255, 196, 170, 255}));
+        const Vec2 sun{area.x + area.w * 0.25f, ground_y - area.h * 0.06f};
+        c.draw_glow(sun, area.h * 0.5f, {255, 214, 160, 120}, Blend::Additive);
+        c.fill_circle(sun, area.h * 0.07f, {255, 240, 208, 255});
+        for (int i = 0; i < 3; ++i) {
+            const float y = area.y + area.h * (0.2f + 0.1f * i);
+            const float x = area.x + area.w * (0.45f + 0.18f * i) + std::sin(time * 0.1f + i) * 10;
+            c.fill_rounded_rect({x, y, area.w * 0.16f, area.h * 0.028f}, area.h * 0.014f, {255, 236, 226, 110});
+        }
+        hill(c, area, ground_y, area.h * 0.15f, 0.4f, Paint::vertical({176, 142, 176, 255}, {130, 110, 150, 255}));
+        hill(c, area, ground_y + area.h * 0.06f, area.h * 0.08f, 1.7f, Paint::vertical({128, 150, 140, 255}, {92, 116, 112, 255}));
+    }
+    c.pop_clip();
+}
+
+}  // namespace art
