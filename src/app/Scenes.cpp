@@ -6,7 +6,7 @@
 #include "core/net/RequestAPI.hpp"
 #include "core/state/AppUtility.hpp"
 #include "core/state/DeviceLocationService.hpp"
-#include "core/state/LoaderUIManager.hpp"
+#include "loader/LoaderScene.hpp"
 #include "engine/core/Node.hpp"
 #include "engine/core/SceneRegistry.hpp"
 
@@ -39,8 +39,8 @@ void RegisterScenes(engine::core::SceneRegistry& scenes) {
         root.add_child("DeviceLocationService").add<DeviceLocationService>();
     });
     scenes.add(SceneName::Loader, [](Node& root) {
-        root.add_child("Backdrop").add<PlaceholderView>("Loader", "Sending what you did while offline");
-        root.add_child("LoaderUIManager").add<LoaderUIManager>();
+        root.add_child("Backdrop").add<PlaceholderView>("Wisp", "Sending what you did while offline");
+        BuildLoaderScene(root);
     });
     Placeholder(scenes, SceneName::CredentialScene, "Sign in and registration");
     Placeholder(scenes, SceneName::MapScene, "The world map");

@@ -32,6 +32,7 @@ void Internet::OnConnectionStatus(const std::string& value) {
         return;
     }
     _mIsConnected = true;
+    AppUtility::replayOnHold = false;  // the connection changed: a replay may try again
     if (UserData::MissedAPIs().HasRequestsToSubmit() && !AppUtility::isSomethingInProgress)
         AppUtility::GoToLoader();
 }

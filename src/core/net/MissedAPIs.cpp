@@ -57,3 +57,9 @@ void MissedAPIs::AddRequest(RequestData requestData) {
 void MissedAPIs::RemoveTopRequest() {
     if (!m_Request_List.empty()) m_Request_List.erase(m_Request_List.begin());
 }
+
+void MissedAPIs::ParkTopRequest() {
+    if (m_Request_List.empty()) return;
+    m_Parked_List.push_back(std::move(m_Request_List.front()));
+    m_Request_List.erase(m_Request_List.begin());
+}

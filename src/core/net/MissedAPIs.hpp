@@ -14,6 +14,11 @@ class MissedAPIs {
 public:
     std::vector<RequestData> m_Request_List;
     std::int32_t _mCounter = 0;
+    // Requests the service refused again and again, kept on the device rather than deleted.
+    std::vector<RequestData> m_Parked_List;
+
+    // Replays at which the service refused one request before it is parked.
+    static constexpr int kRefusalsBeforeParking = 3;
 
     // True when requests wait; an empty queue also resets the counter to 0.
     bool HasRequestsToSubmit();
@@ -27,10 +32,12 @@ public:
     void InsertLoginAPI() { AddLoginAPI(1); }
     void AddRequest(RequestData requestData);
     void RemoveTopRequest();
+    // Moves the first request to the parked list.
+    void ParkTopRequest();
 
     // The sign-in request as it is stored (the password member empty).
     static RequestData MakeLoginRequest(int id);
     static std::string NewIdempotencyKey();
 
-    WISP_FIELDS(m_Request_List, _mCounter)
+    WISP_FIELDS(m_Request_List, _mCounter, m_Parked_List)
 };

@@ -18,6 +18,9 @@ struct RequestData {
     // Random and kept with the request, so that a replay the service already applied is not
     // applied twice.
     std::string idempotencyKey;
+    // How many replays the service refused this request at (a status of 4xx that retrying
+    // cannot mend); after a few it is parked instead of holding up the queue.
+    std::int32_t refusals = 0;
 
-    WISP_FIELDS(id, type, endpoint, fields, json, idempotencyKey)
+    WISP_FIELDS(id, type, endpoint, fields, json, idempotencyKey, refusals)
 };

@@ -28,7 +28,9 @@ engine::core::Routine RunRequest(RequestHost& host, HttpRequest request, Request
     auto response = std::make_shared<std::optional<HttpResponse>>();
     Services::Get().http->start(std::move(request),
                                 [response](const HttpResponse& r) { *response = r; });
-    co_await engine::core::until([response] { return response->has_value(); });
+    // A named awaiter: g++ 12 mishandles lambda temporaries with captures inside co_await.
+    auto answered = engine::core::until([response] { return response->has_value(); });
+    co_await answered;
     const HttpResponse& r = **response;
     CompletedRequest done;
     done.url = r.url;
@@ -41,10 +43,13 @@ engine::core::Routine RunRequest(RequestHost& host, HttpRequest request, Request
     host.node().destroy();
 }
 
-bool IsLoginUrl(const std::string& url) {
-    const auto query = url.find('?');
-    const std::string path = url.substr(0, query);
-    return path.size() >= 6 && path.compare(path.size() - 6, 6, "/login") == 0;
+// Answers that carry a secret: the sign-in's token and the password reset's token.
+bool CarriesSecret(const std::string& url) {
+    const std::string path = url.substr(0, url.find('?'));
+    auto ends_with = [&](std::string_view tail) {
+        return path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    return ends_with("/login") || ends_with("/password/verify");
 }
 
 }  // namespace
@@ -119,8 +124,8 @@ void WWWJSON::WWWResponse(const RequestHandler& continueWith, const RequestHandl
         return;
     }
     if (continueWith) continueWith(request);
-    // The sign-in answer carries the token, so its line shows the address only.
-    if (IsLoginUrl(request.url))
+    // An answer that carries a token shows the address only.
+    if (CarriesSecret(request.url))
         Console::log("<color=green>Request done</color> " + request.url);
     else
         Console::log("<color=green>Request done</color> " + request.url + " : " + request.bodyText);

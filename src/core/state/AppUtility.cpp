@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/net/InternetReachability.hpp"
 #include "core/net/Services.hpp"
 #include "core/state/UserData.hpp"
 #include "engine/core/Engine.hpp"
@@ -50,7 +51,17 @@ void AppUtility::GoToLoader() {
     LoadScene(SceneName::Loader);
 }
 
+bool AppUtility::GoToLoaderIfQueued(bool fromMap) {
+    if (!fromMap) replayOnHold = false;
+    if (replayOnHold || !InternetReachability::IsConnected() ||
+        !UserData::MissedAPIs().HasRequestsToSubmit())
+        return false;
+    GoToLoader();
+    return true;
+}
+
 void AppUtility::Reset() {
+    replayOnHold = false;
     sceneToBeLoaded.reset();
     isSomethingInProgress = false;
     m_isLogoutClicked = false;

@@ -52,6 +52,13 @@ public:
     static inline const Vec3 foxSpawningPoint{-1.812877f, 0.05f, -0.5f};
     static inline const Vec3 shrineDoorSpawningPoint{-1.97f, 0.05f, -0.5f};
     static inline Vec3 spawningPoint = mapDoorSpawningPoint;
+    // Set when a replay stopped on a failing request: the map then does not send the user
+    // straight back to the loader. A "Connected" report or opening a module lifts it.
+    static inline bool replayOnHold = false;
+
+    // The opening rule of the map and the module screens: true (and `sceneToBeLoaded` set,
+    // "Loader" loading) when the phone is online and the offline queue has requests.
+    static bool GoToLoaderIfQueued(bool fromMap);
 
     // The push token: read once per run from the preference key "devicetoken" (empty text
     // when absent) and kept in `devicetoken`.

@@ -45,6 +45,7 @@ bool RoutineRunner::step(Entry& e) {
     current_ = this;
     auto& p = e.handle.promise();
     p.wait = WaitKind::None;
+    p.until = nullptr;  // what the wait held goes now, not when the routine ends
     p.state->child.reset();
     e.handle.resume();
     current_ = previous;

@@ -1,0 +1,84 @@
+#pragma once
+// The requesters of the credentials screen, one per endpoint. Each sits on the screen's node
+// beside CredentialsAPIManager, holds its form keys, and raises its event with the mapped
+// record for success and failure alike (the listener tells them apart by `code`).
+
+#include <string>
+
+#include "account/ClinicInfoData.hpp"
+#include "account/LoginData.hpp"
+#include "account/OracleAvailabilityData.hpp"
+#include "account/RegisterData.hpp"
+#include "account/ResendVerifyMailData.hpp"
+#include "account/ResetPasswordOTPData.hpp"
+#include "account/UpdatePasswordData.hpp"
+#include "account/VerifyOTPData.hpp"
+#include "core/net/Event.hpp"
+#include "engine/core/Controller.hpp"
+
+class LoginRequestAPI : public engine::core::Controller {
+public:
+    std::string kKeyLoginNumber = "login";
+    std::string kKeyPassword = "password";
+    std::string kKeyDeviceToken = "device_token";
+    std::string kKeyType = "type";
+    Event<LoginData> onLoginDataResponse;
+    void SubmitLoginDetails(const std::string& loginKey, const std::string& pswd);
+};
+
+class RegisterRequestAPI : public engine::core::Controller {
+public:
+    std::string kJsonName = "name";
+    std::string kJsonEmail = "email";
+    std::string kJsonPassword = "password";
+    std::string kJsonConfirmPassword = "c_password";
+    std::string kJsonGender = "gender";  // registration sends neither of these two
+    std::string kJsonAge = "age";
+    Event<RegisterData> onRegisterDataResponse;
+    void SubmitRegisterDetails(const std::string& name, const std::string& email,
+                               const std::string& pswd, const std::string& c_pswd);
+};
+
+class ClinicInfoRequestAPI : public engine::core::Controller {
+public:
+    Event<ClinicInfoData> onFetchClinciInfoDataResponse;
+    void SubmitFetchClinicInfoRequest();
+};
+
+class ResendVerificationMailRequestAPI : public engine::core::Controller {
+public:
+    std::string kkeyLoginNumber = "login";
+    Event<ResendVerifyMailData> onResendMailDataResponse;
+    void SubmitResendMailDetail(const std::string& loginkey);
+};
+
+class ResetPasswordOTPRequestAPI : public engine::core::Controller {
+public:
+    std::string kKeyLoginNumber = "login";
+    Event<ResetPasswordOTPData> onResetPasswordResponse;
+    void SubmitResetPasswordDetails(const std::string& loginNumber);
+};
+
+class VerifyOTPRequestAPI : public engine::core::Controller {
+public:
+    std::string kKeyOTP = "otp";
+    Event<VerifyOTPData> onVerfyOtpResponse;
+    void SubmitOTP(const std::string& otp);
+};
+
+class UpdatePasswordRequestAPI : public engine::core::Controller {
+public:
+    std::string kKeyOtp = "otp";
+    std::string kKeyResetPasswordToken = "token";
+    std::string kKeyNewPassword = "password";
+    std::string kKeyNewConfirmPassword = "c_password";
+    Event<UpdatePasswordData> onUpdatePasswordResponse;
+    void SubmitNewPasswordDetails(const std::string& otp, const std::string& updateToken,
+                                  const std::string& newPassword, const std::string& confirmNewPassword);
+};
+
+class OracleContentAvailabilityRequestAPI : public engine::core::Controller {
+public:
+    Event<OracleAvailabilityData> onAvailabilityResponse;
+    void SubmitOracleAvailabilityRequest();
+};

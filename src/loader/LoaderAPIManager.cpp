@@ -1,0 +1,109 @@
+#include "loader/LoaderAPIManager.hpp"
+
+#include "account/LoginData.hpp"
+#include "core/net/InternetReachability.hpp"
+#include "core/net/RecordRequester.hpp"
+#include "core/net/RequestAPI.hpp"
+#include "core/state/AppUtility.hpp"
+#include "core/state/UserData.hpp"
+#include "engine/core/Node.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/data/Console.hpp"
+#include "loader/LoaderUIManager.hpp"
+
+using engine::data::Console;
+
+bool LoaderAPIManager::IsRefusal(std::int64_t status) {
+    return status >= 400 && status < 500 && status != 401 && status != 408 && status != 429;
+}
+
+void LoaderAPIManager::start() {
+    ui_ = LoaderUIManager::Instance();
+    requester_ = node().get<PostMissedUpdatesRequestAPI>();
+    MissedAPIs& queue = UserData::MissedAPIs();
+    for (const auto& r : queue.m_Request_List)
+        Console::log("Queued " + std::to_string(r.id) + " " + r.endpoint);
+    if (!queue.HasRequestsToSubmit()) {
+        AppUtility::LoadScene(AppUtility::sceneToBeLoaded.value_or(SceneName::MapScene));
+        return;
+    }
+    SendNextRequest();
+}
+
+void LoaderAPIManager::SendNextRequest() {
+    MissedAPIs& queue = UserData::MissedAPIs();
+    if (!InternetReachability::IsConnected()) {
+        if (ui_) ui_->HideIndicator();
+        Stop();
+        return;
+    }
+    if (ui_) ui_->ShowIndicator();
+    engine::core::Ref<LoaderAPIManager> self(this);
+    requester_->onResponse = {[self](const CompletedRequest& r) {
+        if (LoaderAPIManager* live = self.get()) live->OnReplayAnswer(r);
+    }};
+    requester_->SubmitMissedRequest(queue.GetRequestData());
+}
+
+void LoaderAPIManager::OnReplayAnswer(const CompletedRequest& request) {
+    if (ui_) ui_->HideIndicator();
+    MissedAPIs& queue = UserData::MissedAPIs();
+    if (queue.Count() == 0) return Stop();
+    if (request.statusCode == 200) {
+        if (request.url.find("login") != std::string::npos) {
+            auto login = MapResponse<LoginData>(request);
+            User& user = UserData::User();
+            user.token = login.data ? login.data->token : "";
+            (void)UserData::SaveUser();
+        }
+        queue.RemoveTopRequest();
+        (void)UserData::SaveMissedAPIs();
+        return Continue();
+    }
+    if (request.statusCode == 401) {
+        queue.RemoveTopRequest();
+        (void)UserData::SaveMissedAPIs();
+        return Continue();
+    }
+    if (IsRefusal(request.statusCode) && !queue.IsLoginAPIPresent()) {
+        RequestData& top = queue.m_Request_List.front();
+        if (++top.refusals >= MissedAPIs::kRefusalsBeforeParking) {
+            Console::warning("The service refused " + top.endpoint + " " + std::to_string(top.refusals) +
+                             " times; it is kept aside on the device");
+            queue.ParkTopRequest();
+            (void)UserData::SaveMissedAPIs();
+            engine::core::Ref<LoaderAPIManager> self(this);
+            auto go_on = [self] {
+                if (LoaderAPIManager* live = self.get()) live->Continue();
+            };
+            if (!ui_) return go_on();
+            ui_->ShowPopUp("Information",
+                           "Some of your progress could not be sent. It is kept safe on this device.",
+                           go_on);
+            return;
+        }
+        (void)UserData::SaveMissedAPIs();
+    }
+    Stop();
+}
+
+void LoaderAPIManager::Continue() {
+    if (UserData::MissedAPIs().HasRequestsToSubmit()) return SendNextRequest();
+    AppUtility::replayOnHold = false;
+    AppUtility::LoadScene(AppUtility::sceneToBeLoaded.value_or(SceneName::MapScene));
+}
+
+// The replay ends with requests left: a sign-in goes in front for next time, and the map
+// does not send the user straight back here.
+void LoaderAPIManager::Stop() {
+    MissedAPIs& queue = UserData::MissedAPIs();
+    if (queue.Count() > 0 && !queue.IsLoginAPIPresent()) {
+        queue.InsertLoginAPI();
+        (void)UserData::SaveMissedAPIs();
+    }
+    AppUtility::replayOnHold = true;
+    if (ui_)
+        ui_->GoToMap();
+    else
+        AppUtility::LoadScene(SceneName::MapScene, true);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The replay of the offline queue, the loader scene's service side. When the scene opens it
+// sends the queued requests one at a time, each from the previous answer's handler, after a
+// fresh sign-in that opens the queue. It ends by loading the remembered scene (queue emptied)
+// or "MapScene" (offline, or a request failed and stays for the next replay).
+//
+// Refusals: a request the service refuses with a 4xx status that retrying cannot mend
+// (not 401, 408 or 429) counts a refusal; at the third replay that is refused it is moved to
+// the parked list in MissedAPI.dat, so it no longer holds up every request behind it, and the
+// user is told. Nothing the service has not acknowledged is deleted.
+
+#include <string>
+
+#include "core/net/APIData.hpp"
+#include "engine/core/Controller.hpp"
+
+class LoaderUIManager;
+class PostMissedUpdatesRequestAPI;
+
+class LoaderAPIManager : public engine::core::Controller {
+public:
+    void start() override;
+
+    static bool IsRefusal(std::int64_t status);
+
+private:
+    void SendNextRequest();
+    void OnReplayAnswer(const CompletedRequest& request);
+    void Continue();
+    void Stop();
+
+    LoaderUIManager* ui_ = nullptr;
+    PostMissedUpdatesRequestAPI* requester_ = nullptr;
+};

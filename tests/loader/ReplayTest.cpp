@@ -1,0 +1,141 @@
+// The loader's replay of the offline queue against a loopback service.
+
+#include "core/GameFixture.hpp"
+#include "core/net/Internet.hpp"
+#include "core/net/RequestAPI.hpp"
+#include "loader/LoaderScene.hpp"
+
+using testing_support::GameFixture;
+using Answer = testing_support::LoopbackServer::Answer;
+
+namespace {
+
+class ReplayTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        engine->scenes().add("Loader", BuildLoaderScene);
+        for (const char* name : {"MapScene", "MeditationModule"})
+            engine->scenes().add(name, [](engine::core::Node& root) {
+                auto& n = root.add_child("Internet");
+                n.add<RequestAPI>();
+                n.add<Internet>();
+            });
+        User& u = UserData::User();
+        u.email = "ann@example.org";
+        u.password = "pw";
+        u.token = "old";
+        ASSERT_TRUE(UserData::SaveUser());
+        server.answer("login", {{200, R"({"data":{"token":"fresh"}})"}});
+    }
+    void Enqueue(const std::string& endpoint) {
+        RequestData r;
+        r.endpoint = endpoint;
+        r.json = R"({"n":1})";
+        UserData::MissedAPIs().AddRequest(r);
+        ASSERT_TRUE(UserData::SaveMissedAPIs());
+    }
+    void OpenLoaderFrom(const char* scene) {
+        AppUtility::sceneToBeLoaded = scene;
+        engine->load_scene("Loader");
+        Frames(12);
+    }
+    std::vector<std::string> QueuedEndpoints() {
+        UserData::ForgetCache();  // what the file holds, as the next run would see it
+        std::vector<std::string> out;
+        for (const auto& r : UserData::MissedAPIs().m_Request_List) out.push_back(r.endpoint);
+        return out;
+    }
+    std::vector<std::string> SentPaths() {
+        std::vector<std::string> out;
+        for (const auto& r : server.received()) out.push_back(r.path);
+        return out;
+    }
+};
+
+TEST_F(ReplayTest, AFullReplaySendsInOrderWithTheFreshTokenAndReturns) {
+    Enqueue("a");
+    Enqueue("b");
+    OpenLoaderFrom("MeditationModule");
+    EXPECT_EQ(SentPaths(), (std::vector<std::string>{"/api/login", "/api/a", "/api/b"}));
+    EXPECT_EQ(server.received()[1].header("Authorization"), "Bearer fresh");
+    EXPECT_EQ(engine->active_scene_name(), "MeditationModule");
+    EXPECT_TRUE(QueuedEndpoints().empty());
+    EXPECT_EQ(UserData::User().token, "fresh");
+}
+
+TEST_F(ReplayTest, AFailureKeepsTheRequestBehindASignInAndOpensTheMapWithoutLooping) {
+    Enqueue("a");
+    Enqueue("b");
+    server.answer("a", {{500, R"({"message":"busy"})"}});
+    OpenLoaderFrom("MapScene");
+    EXPECT_EQ(engine->active_scene_name(), "MapScene");
+    EXPECT_EQ(QueuedEndpoints(), (std::vector<std::string>{"login", "a", "b"}));
+    // The map does not send the user straight back; a module or a new connection may.
+    EXPECT_FALSE(AppUtility::GoToLoaderIfQueued(true));
+    connectivity.set_connected(true);
+    Frames(3);
+    EXPECT_EQ(engine->active_scene_name(), "Loader");
+}
+
+TEST_F(ReplayTest, ANetworkFailureAlsoKeepsTheRequest) {
+    Enqueue("a");
+    Services::Get().baseUrl = "http://127.0.0.1:1/api/";
+    OpenLoaderFrom("MapScene");
+    EXPECT_EQ(engine->active_scene_name(), "MapScene");
+    EXPECT_EQ(QueuedEndpoints(), (std::vector<std::string>{"login", "a"}));
+}
+
+TEST_F(ReplayTest, A401DropsThatRequestAndTheReplayGoesOn) {
+    Enqueue("a");
+    Enqueue("b");
+    server.answer("a", {{401, ""}});
+    OpenLoaderFrom("MapScene");
+    EXPECT_EQ(SentPaths(), (std::vector<std::string>{"/api/login", "/api/a", "/api/b"}));
+    EXPECT_TRUE(QueuedEndpoints().empty());
+}
+
+TEST_F(ReplayTest, OfflineAtOpeningPutsASignInInFrontAndOpensTheMap) {
+    Enqueue("a");
+    Enqueue("b");
+    UserData::MissedAPIs().RemoveTopRequest();  // [a, b]
+    ASSERT_TRUE(UserData::SaveMissedAPIs());
+    connectivity.set_connected(false);
+    OpenLoaderFrom("MapScene");
+    EXPECT_TRUE(server.received().empty());
+    EXPECT_EQ(engine->active_scene_name(), "MapScene");
+    EXPECT_EQ(QueuedEndpoints(), (std::vector<std::string>{"login", "a", "b"}));
+}
+
+TEST_F(ReplayTest, ARequestRefusedAtThreeReplaysIsParkedNotLostAndNoLongerBlocks) {
+    Enqueue("a");
+    Enqueue("b");
+    server.answer("a", {{422, R"({"message":"invalid"})"}});
+    for (int replay = 1; replay <= 2; ++replay) {
+        OpenLoaderFrom("MapScene");
+        EXPECT_EQ(QueuedEndpoints(), (std::vector<std::string>{"login", "a", "b"})) << replay;
+        EXPECT_EQ(UserData::MissedAPIs().m_Request_List[1].refusals, replay);
+    }
+    OpenLoaderFrom("MapScene");
+    EXPECT_TRUE(QueuedEndpoints().empty());
+    ASSERT_EQ(UserData::MissedAPIs().m_Parked_List.size(), 1u);
+    EXPECT_EQ(UserData::MissedAPIs().m_Parked_List[0].endpoint, "a");
+    EXPECT_EQ(UserData::MissedAPIs().m_Parked_List[0].json.value_or(""), R"({"n":1})");
+    EXPECT_EQ(SentPaths().back(), "/api/b");
+}
+
+TEST_F(ReplayTest, EachAnsweredRequestLeavesTheFileAtOnceSoAKillLosesNothing) {
+    Enqueue("a");
+    Enqueue("b");
+    AppUtility::sceneToBeLoaded = "MapScene";
+    engine->load_scene("Loader");
+    // Stop as soon as "a" is on its way: the sign-in's answer has been handled, a's has not.
+    for (int i = 0; i < 12 && server.received().size() < 2; ++i) Frame();
+    ASSERT_EQ(server.received().size(), 2u);
+    UserData::ForgetCache();  // a kill here: the next run reads the file
+    std::vector<std::string> left;
+    for (const auto& r : UserData::MissedAPIs().m_Request_List) left.push_back(r.endpoint);
+    EXPECT_EQ(left, (std::vector<std::string>{"a", "b"}));
+}
+
+}  // namespace
