@@ -114,10 +114,10 @@ TEST_F(Scenery, StopIdleAnimFreezesTheStateUntilAnotherOperation) {
     EXPECT_EQ(state(), 0);
     int last = state();
     double since = engine.clock().time();
-    for (int i = 0; i < 60 * 30; ++i) {
+    for (int i = 0; i < 60 * 300; ++i) {
         engine.run_frame();
         if (state() != last) {
-            EXPECT_GE(engine.clock().time() - since, 1.5 - 1e-6);
+            ASSERT_GE(engine.clock().time() - since, 1.5 - 1e-6) << "at " << engine.clock().time();
             last = state();
             since = engine.clock().time();
         }
