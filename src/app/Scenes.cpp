@@ -32,6 +32,8 @@ void Placeholder(engine::core::SceneRegistry& scenes, const char* name, const ch
 
 }  // namespace
 
+void RegisterWispGallery(engine::core::SceneRegistry& scenes);  // WispGallery.cpp
+
 void RegisterScenes(engine::core::SceneRegistry& scenes) {
     scenes.add(SceneName::Start, [](Node& root) {
         root.add_child("Backdrop").add<PlaceholderView>("Wisp", "");
@@ -54,6 +56,7 @@ void RegisterScenes(engine::core::SceneRegistry& scenes) {
     Placeholder(scenes, SceneName::JournalModule, "The Journal");
     Placeholder(scenes, SceneName::JournalReleaseStress, "Letting a worry float away");
     Placeholder(scenes, SceneName::JournalBuryStress, "Putting a worry away");
+    RegisterWispGallery(scenes);
 }
 
 }  // namespace app

@@ -60,10 +60,17 @@ void Backdrop::draw(engine::render::Canvas& c, Mood mood, Rect area, float groun
         const Vec2 sun{area.x + area.w * 0.25f, ground_y - area.h * 0.06f};
         c.draw_glow(sun, area.h * 0.5f, {255, 214, 160, 120}, Blend::Additive);
         c.fill_circle(sun, area.h * 0.07f, {255, 240, 208, 255});
+        // Soft clouds: overlapping puffs over a flat, rounded base.
         for (int i = 0; i < 3; ++i) {
-            const float y = area.y + area.h * (0.2f + 0.1f * i);
+            const float y = area.y + area.h * (0.24f + 0.1f * i);
             const float x = area.x + area.w * (0.45f + 0.18f * i) + std::sin(time * 0.1f + i) * 10;
-            c.fill_rounded_rect({x, y, area.w * 0.16f, area.h * 0.028f}, area.h * 0.014f, {255, 236, 226, 110});
+            const float w = area.w * 0.12f, h = area.h * 0.09f;
+            const Color puff{238, 222, 236, 255};
+            c.draw_glow({x + w * 0.5f, y}, w * 0.8f, {255, 236, 230, 40});
+            c.fill_rounded_rect({x, y - h * 0.1f, w, h * 0.6f}, h * 0.3f, puff);
+            c.fill_circle({x + w * 0.3f, y - h * 0.05f}, h * 0.45f, puff);
+            c.fill_circle({x + w * 0.55f, y - h * 0.25f}, h * 0.6f, puff);
+            c.fill_circle({x + w * 0.78f, y}, h * 0.38f, puff);
         }
         hill(c, area, ground_y, area.h * 0.15f, 0.4f, Paint::vertical({176, 142, 176, 255}, {130, 110, 150, 255}));
         hill(c, area, ground_y + area.h * 0.06f, area.h * 0.08f, 1.7f, Paint::vertical({128, 150, 140, 255}, {92, 116, 112, 255}));
