@@ -7,6 +7,7 @@
 #include "core/state/AppUtility.hpp"
 #include "core/state/DeviceLocationService.hpp"
 #include "loader/LoaderScene.hpp"
+#include "scenery/SoundManager.hpp"
 #include "engine/core/Node.hpp"
 #include "engine/core/SceneRegistry.hpp"
 
@@ -39,6 +40,7 @@ void RegisterScenes(engine::core::SceneRegistry& scenes) {
         root.add_child("Backdrop").add<PlaceholderView>("Wisp", "");
         root.add_child("InternetReachability").add<InternetReachability>();
         root.add_child("DeviceLocationService").add<DeviceLocationService>();
+        SoundManager::Create(root);
     });
     scenes.add(SceneName::Loader, [](Node& root) {
         root.add_child("Backdrop").add<PlaceholderView>("Wisp", "Sending what you did while offline");

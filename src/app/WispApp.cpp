@@ -10,6 +10,7 @@
 #include "core/net/Services.hpp"
 #include "core/state/AppUtility.hpp"
 #include "core/state/PushNotifications.hpp"
+#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/data/Console.hpp"
 #include "engine/platform/AppEventsFileSink.hpp"
@@ -22,6 +23,7 @@
 #include "engine/platform/PushDesktopClient.hpp"
 #include "engine/platform/ScriptedConnectivity.hpp"
 #include "engine/render/SdlDisplay.hpp"
+#include "scenery/SoundManager.hpp"
 #include "service/EmbeddedService.hpp"
 
 namespace app {
@@ -39,6 +41,7 @@ struct WispApp::Parts {
     std::unique_ptr<platform::AppEventsFileSink> appEvents;
     std::unique_ptr<platform::OpenUrl> urls;
     std::unique_ptr<render::SdlDisplay> display;
+    std::unique_ptr<audio::AudioSystem> audio;
     std::unique_ptr<core::Engine> engine;
 };
 
@@ -48,6 +51,7 @@ WispApp::~WispApp() {
     // The engine goes first: its controllers may still reach the services.
     if (parts_) {
         parts_->engine.reset();
+        SoundManager::SetAudio(nullptr);
         Services::Get() = Services{};
     }
 }
@@ -107,6 +111,14 @@ bool WispApp::Start(std::string* error) {
         *error = "no display: " + why;
         return false;
     }
+    // Headless runs stay silent: the silent backend keeps the same channel state.
+    p.audio = std::make_unique<audio::AudioSystem>(4);
+    if (!options_.headless) {
+        if (auto opened = p.audio->open_device(); !opened)
+            std::fprintf(stderr, "wisp: no sound device (%s); playing silently\n", opened.error().c_str());
+    }
+    SoundManager::SetAudio(p.audio.get());
+
     p.engine = std::make_unique<core::Engine>(p.display.get(), options_.headless);
     core::Engine& engine = *p.engine;
     if (options_.headless) engine.set_draw_policy(core::DrawPolicy::OnRequest);
