@@ -36,6 +36,17 @@ struct ModuleDetails {
     std::optional<Badge> currentBadge;
     bool isBadgeFound = false;
 
+    // The badge arithmetic: the tier in which `total` lies, its flames and the steps towards
+    // the next flame. SetBadge moves to the next tier when a tier is exactly filled;
+    // GetBadgeKey and GetBadgeId stay in it (the key sent with a meditation names the tier
+    // just finished).
+    void SetBadge();
+    std::string GetBadgeKey();
+    int GetBadgeId();
+    // Opens the first locked brush and gives its key; empty when none is locked. Changes the
+    // record in memory only; the caller saves.
+    std::string GetBrushToUnlock();
+
     bool operator==(const ModuleDetails&) const = default;
     WISP_FIELDS(name, key, status, child, badges, stepValue, total, total_painting, total_journals,
                 unlocked_brushes_count, total_brushes_available, completedSteps, completedStars,
@@ -44,6 +55,18 @@ struct ModuleDetails {
 
 struct ModuleAvailability {
     std::vector<ModuleDetails> modules;  // in the order the service sends them
+
+    // Names are compared exactly, case included.
+    ModuleDetails* GetModule(const std::string& moduleName);
+    // A name that is not in the list counts as locked.
+    bool IsLocked(const std::string& moduleName) const;
+    // Opens the module on the phone and remembers it as the unlock the service has not yet
+    // been told of (the user record is saved). Nothing changes when it is open or unknown.
+    void UnlockModule(const std::string& moduleToUnlock);
+    // One more activity: the total goes up and the badge is worked out again; gives the key of
+    // the badge to send with a meditation. A module missing from the list gives "".
+    std::string IncrementTotalAndGetKey(const std::string& moduleName);
+    void DecrementTotal(const std::string& moduleName);
 
     bool operator==(const ModuleAvailability&) const = default;
     WISP_FIELDS(modules)
