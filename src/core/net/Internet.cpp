@@ -2,6 +2,8 @@
 
 #include "core/net/InternetReachability.hpp"
 #include "core/net/RequestAPI.hpp"
+#include "core/net/WWWJSON.hpp"
+#include "core/state/Logger.hpp"
 #include "core/state/AppUtility.hpp"
 #include "core/state/UserData.hpp"
 #include "engine/core/Engine.hpp"
@@ -39,4 +41,38 @@ void Internet::OnConnectionStatus(const std::string& value) {
 
 void Internet::on_destroy() {
     if (instance == this) instance = nullptr;
+}
+
+bool Internet::SubmitLog(ActivityLog log) {
+    log.type = 0;
+    return SubmitLogJson(_mRequestAPI, ToString(log));
+}
+
+bool Internet::SubmitLog(EventLog log) {
+    log.type = 1;
+    return SubmitLogJson(_mRequestAPI, ToString(log));
+}
+
+bool Internet::SubmitLogJson(RequestAPI* requester, const std::string& json) {
+    if (InternetReachability::IsConnected()) {
+        if (requester) {
+            requester->onResponse = {[](const CompletedRequest&) {}};
+            requester->SubmitPostRequest(kLogEndpoint, json);
+        } else {
+            APIData data;
+            data.type = APIType::POST;
+            data.endpoint = kLogEndpoint;
+            data.token = BearerToken();
+            data.json = json;
+            WWWJSON().Send(std::move(data));
+        }
+        return true;
+    }
+    RequestData request;
+    request.type = APIType::POST;
+    request.endpoint = kLogEndpoint;
+    request.json = json;
+    UserData::MissedAPIs().AddRequest(std::move(request));
+    (void)UserData::SaveUser();
+    return UserData::SaveMissedAPIs().ok();
 }

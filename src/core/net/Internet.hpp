@@ -8,6 +8,8 @@
 #include "engine/core/Controller.hpp"
 
 class RequestAPI;
+struct ActivityLog;
+struct EventLog;
 
 class Internet : public engine::core::Controller {
 public:
@@ -18,6 +20,17 @@ public:
     static Internet* Instance() { return instance; }
 
     void OnConnectionStatus(const std::string& value);
+
+    // Sends one tracking record to "user/tracking/log/save"; the answer is never looked at.
+    // Offline, the same request is queued and the queue saved. True when the record was sent
+    // or safely queued, so the caller may drop its own copy.
+    bool SubmitLog(ActivityLog log);
+    bool SubmitLog(EventLog log);
+    // The same for a record's JSON. `requester` may be null (no Internet in the scene): the
+    // request then goes out on the client directly.
+    static bool SubmitLogJson(RequestAPI* requester, const std::string& json);
+
+    static constexpr const char* kLogEndpoint = "user/tracking/log/save";
 
     void awake() override;
     void start() override;
