@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -271,6 +272,9 @@ bool ScriptDriver::Execute(const ScriptCommand& c) {
         engine_.request_draw();
         Frames(1);
         std::string error;
+        std::error_code ignored;
+        const auto folder = std::filesystem::path(a[0]).parent_path();
+        if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
         if (!display->save_png(a[0], &error)) return Fail(c, "screenshot failed: " + error);
     } else if (c.verb == "dump") {
         const std::string tree = Dump();
