@@ -15,9 +15,6 @@ namespace app {
 
 using engine::core::Node;
 
-namespace {
-
-// Every scene that replays the queue when the connection returns carries an Internet object.
 void AddInternet(Node& root) {
     Node& n = root.add_child("Internet");
     n.add<RequestAPI>();
@@ -31,10 +28,6 @@ void Placeholder(engine::core::SceneRegistry& scenes, const char* name, const ch
     });
 }
 
-}  // namespace
-
-void RegisterWispGallery(engine::core::SceneRegistry& scenes);  // WispGallery.cpp
-
 void RegisterScenes(engine::core::SceneRegistry& scenes) {
     scenes.add(SceneName::Start, [](Node& root) {
         root.add_child("Backdrop").add<PlaceholderView>("Wisp", "");
@@ -46,8 +39,8 @@ void RegisterScenes(engine::core::SceneRegistry& scenes) {
         root.add_child("Backdrop").add<PlaceholderView>("Wisp", "Sending what you did while offline");
         BuildLoaderScene(root);
     });
-    Placeholder(scenes, SceneName::CredentialScene, "Sign in and registration");
-    Placeholder(scenes, SceneName::MapScene, "The world map");
+    RegisterCredentialScene(scenes);
+    RegisterMapScene(scenes);
     Placeholder(scenes, SceneName::OracleModule, "The Oracle");
     Placeholder(scenes, SceneName::Oracle, "The Oracle");
     Placeholder(scenes, SceneName::MeditationModule, "Meditation in the Dojo");

@@ -3,11 +3,22 @@
 // on a calm backdrop.
 
 namespace engine::core {
+class Node;
 class SceneRegistry;
-}
+}  // namespace engine::core
 
 namespace app {
 
 void RegisterScenes(engine::core::SceneRegistry& scenes);
+
+// Each screen's scene is laid out in a file of its own.
+void RegisterCredentialScene(engine::core::SceneRegistry& scenes);  // CredentialSceneSetup.cpp
+void RegisterMapScene(engine::core::SceneRegistry& scenes);         // MapSceneSetup.cpp
+void RegisterWispGallery(engine::core::SceneRegistry& scenes);      // WispGallery.cpp
+
+// Every scene that replays the queue when the connection returns carries an Internet object.
+void AddInternet(engine::core::Node& root);
+// A scene whose screens are still to come: its name on the calm backdrop.
+void Placeholder(engine::core::SceneRegistry& scenes, const char* name, const char* subtitle);
 
 }  // namespace app
