@@ -6,6 +6,7 @@
 #include "core/net/RequestAPI.hpp"
 #include "core/state/AppUtility.hpp"
 #include "core/state/DeviceLocationService.hpp"
+#include "core/state/FbAnalyticsManager.hpp"
 #include "loader/LoaderScene.hpp"
 #include "scenery/SoundManager.hpp"
 #include "engine/core/Node.hpp"
@@ -33,6 +34,7 @@ void RegisterScenes(engine::core::SceneRegistry& scenes) {
         root.add_child("Backdrop").add<PlaceholderView>("Wisp", "");
         root.add_child("InternetReachability").add<InternetReachability>();
         root.add_child("DeviceLocationService").add<DeviceLocationService>();
+        root.add_child("FbAnalyticsManager").add<FbAnalyticsManager>();
         SoundManager::Create(root);
     });
     scenes.add(SceneName::Loader, [](Node& root) {

@@ -276,7 +276,7 @@ TEST_F(LoggerTest, AnUnreadableSavedFileIsDeletedAndTheOtherStillSent) {
     journal.id = "ls_activity_journal";
     journal.code = "journal";
     journal.start_timestamp = engine::data::DateTime::Now();
-    ASSERT_TRUE(engine::data::AtomicFile::replace(UserFile("moduleLog.json"), ToString(journal)));
+    ASSERT_TRUE(engine::data::AtomicFile::replace(UserFile("moduleLog.json"), journal.ToString()));
     OpenMap();
     EXPECT_FALSE(fs::exists(UserFile("log.json")));
     EXPECT_FALSE(fs::exists(UserFile("moduleLog.json")));

@@ -3,7 +3,7 @@
 #include "core/net/InternetReachability.hpp"
 #include "core/net/RequestAPI.hpp"
 #include "core/net/WWWJSON.hpp"
-#include "core/state/Logger.hpp"
+#include "core/state/Log.hpp"
 #include "core/state/AppUtility.hpp"
 #include "core/state/UserData.hpp"
 #include "engine/core/Engine.hpp"
@@ -43,15 +43,8 @@ void Internet::on_destroy() {
     if (instance == this) instance = nullptr;
 }
 
-bool Internet::SubmitLog(ActivityLog log) {
-    log.type = 0;
-    return SubmitLogJson(_mRequestAPI, ToString(log));
-}
-
-bool Internet::SubmitLog(EventLog log) {
-    log.type = 1;
-    return SubmitLogJson(_mRequestAPI, ToString(log));
-}
+// The JSON is taken now: it is the copy that is sent or queued.
+bool Internet::SubmitLog(const Log& log) { return SubmitLogJson(_mRequestAPI, log.ToString()); }
 
 bool Internet::SubmitLogJson(RequestAPI* requester, const std::string& json) {
     if (InternetReachability::IsConnected()) {

@@ -8,8 +8,7 @@
 #include "engine/core/Controller.hpp"
 
 class RequestAPI;
-struct ActivityLog;
-struct EventLog;
+struct Log;
 
 class Internet : public engine::core::Controller {
 public:
@@ -24,8 +23,7 @@ public:
     // Sends one tracking record to "user/tracking/log/save"; the answer is never looked at.
     // Offline, the same request is queued and the queue saved. True when the record was sent
     // or safely queued, so the caller may drop its own copy.
-    bool SubmitLog(ActivityLog log);
-    bool SubmitLog(EventLog log);
+    bool SubmitLog(const Log& log);
     // The same for a record's JSON. `requester` may be null (no Internet in the scene): the
     // request then goes out on the client directly.
     static bool SubmitLogJson(RequestAPI* requester, const std::string& json);

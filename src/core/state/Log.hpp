@@ -6,6 +6,8 @@
 // Every member is written to JSON under its own name, base members first. Logger fills the
 // ids, codes, clock values and device details when it makes a record; a default-constructed
 // record holds zero times so that one read back from a file carries only what the file says.
+// The three record operations are virtual, so a record handed on as a Log still sends as what
+// it is.
 
 #include <cstdint>
 #include <string>
@@ -23,6 +25,18 @@ struct Log {
     std::string code;
     std::string device_id;
 
+    Log() = default;
+    Log(const Log&) = default;
+    Log& operator=(const Log&) = default;
+    virtual ~Log() = default;
+
+    // Whether the record is a visit event.
+    virtual bool IsEvent() const { return false; }
+    // Nothing for a plain record; see ActivityLog.
+    virtual void SetEndTimestamp() {}
+    // The record as JSON, every member under its own name.
+    virtual std::string ToString() const;
+
     bool operator==(const Log&) const = default;
     WISP_FIELDS(id, type, timezone, latitude, longitude, session_id, code, device_id)
 };
@@ -31,6 +45,10 @@ struct ActivityLog : Log {
     engine::data::DateTime start_timestamp;
     engine::data::DateTime end_timestamp;
     double duration = 0;  // seconds from start to end, fraction included
+
+    // The current local time becomes the end, and the seconds since the start the duration.
+    void SetEndTimestamp() override;
+    std::string ToString() const override;
 
     bool operator==(const ActivityLog&) const = default;
     WISP_FIELDS_DERIVED(Log, start_timestamp, end_timestamp, duration)
@@ -41,6 +59,9 @@ struct EventLog : Log {
 
     engine::data::DateTime start_timestamp;
     double duration = 0;  // a visit has no length
+
+    bool IsEvent() const override { return true; }
+    std::string ToString() const override;
 
     bool operator==(const EventLog&) const = default;
     WISP_FIELDS_DERIVED(Log, start_timestamp, duration)

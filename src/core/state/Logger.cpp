@@ -42,13 +42,25 @@ std::optional<ActivityLog> ReadSaved(const std::filesystem::path& path, bool& un
 
 }  // namespace
 
-void SetEndTimestamp(ActivityLog& log) {
-    log.end_timestamp = DateTime::Now();
-    log.duration = engine::data::TotalSeconds(log.end_timestamp - log.start_timestamp);
+std::string Log::ToString() const { return engine::json::dump(engine::json::write(*this)); }
+
+void ActivityLog::SetEndTimestamp() {
+    end_timestamp = DateTime::Now();
+    duration = engine::data::TotalSeconds(end_timestamp - start_timestamp);
 }
 
-std::string ToString(const ActivityLog& log) { return engine::json::dump(engine::json::write(log)); }
-std::string ToString(const EventLog& log) { return engine::json::dump(engine::json::write(log)); }
+// Each kind writes its own type, whatever the member holds.
+std::string ActivityLog::ToString() const {
+    ActivityLog copy = *this;
+    copy.type = 0;
+    return engine::json::dump(engine::json::write(copy));
+}
+
+std::string EventLog::ToString() const {
+    EventLog copy = *this;
+    copy.type = 1;
+    return engine::json::dump(engine::json::write(copy));
+}
 
 void Logger::FillDevice(Log& log) {
     if (!g_deviceId)
@@ -103,7 +115,7 @@ void Logger::StartCredentialsModule() { StartModule("credentials"); }
 
 void Logger::EndModule() {
     if (!moduleLog) return;
-    SetEndTimestamp(*moduleLog);
+    moduleLog->SetEndTimestamp();
     if (applicationLog) moduleLog->session_id = applicationLog->start_timestamp;
     // Sent (or queued) before the saved copy goes, so a kill in between cannot lose it.
     if (Send(*moduleLog)) DeleteFileIfExists(*moduleLog);
@@ -124,13 +136,13 @@ void Logger::RegisterEvent(const std::string& eventCode) {
 
 void Logger::EndActivity() {
     if (!moduleLog) return;
-    SetEndTimestamp(*moduleLog);
+    moduleLog->SetEndTimestamp();
     SaveModuleLog();
 }
 
 void Logger::EndApplication() {
     if (!applicationLog) return;
-    SetEndTimestamp(*applicationLog);
+    applicationLog->SetEndTimestamp();
     EndActivity();
     SaveApplicationLog();
 }
@@ -161,7 +173,7 @@ void Logger::SignOut() {
 
 bool Logger::SaveRecord(const std::string& fileName, const ActivityLog& log) {
     AppUtility::CreateUserDirectory();
-    auto written = AtomicFile::replace(FileInUserDirectory(fileName), ToString(log));
+    auto written = AtomicFile::replace(FileInUserDirectory(fileName), log.ToString());
     if (!written) Console::error("Activity log " + fileName + " not written");
     return written.ok();
 }
@@ -180,19 +192,11 @@ void Logger::DeleteFileIfExists(const ActivityLog& al) {
         (void)AtomicFile::remove(path);
 }
 
-// Each send takes a copy, so later changes to the live record do not change what is sent.
-bool Logger::Send(const ActivityLog& log) {
+// What is sent is the record's JSON as it is now, so later changes to the live record do not
+// change it.
+bool Logger::Send(const Log& log) {
     if (Internet* internet = Internet::Instance()) return internet->SubmitLog(log);
-    ActivityLog copy = log;
-    copy.type = 0;
-    return Internet::SubmitLogJson(nullptr, ToString(copy));
-}
-
-bool Logger::Send(const EventLog& log) {
-    if (Internet* internet = Internet::Instance()) return internet->SubmitLog(log);
-    EventLog copy = log;
-    copy.type = 1;
-    return Internet::SubmitLogJson(nullptr, ToString(copy));
+    return Internet::SubmitLogJson(nullptr, log.ToString());
 }
 
 void Logger::Reset() {

@@ -11,19 +11,6 @@
 
 #include "core/state/Log.hpp"
 
-// The record operations: an activity record is never an event, a visit always is.
-inline bool IsEvent(const Log&) { return false; }
-inline bool IsEvent(const ActivityLog&) { return false; }
-inline bool IsEvent(const EventLog&) { return true; }
-// Nothing for a plain Log or a visit; an activity record gets the current local time as its
-// end and the seconds since its start as its duration.
-inline void SetEndTimestamp(Log&) {}
-inline void SetEndTimestamp(EventLog&) {}
-void SetEndTimestamp(ActivityLog& log);
-// The record as JSON, every member under its own name.
-std::string ToString(const ActivityLog& log);
-std::string ToString(const EventLog& log);
-
 class Logger {
 public:
     static inline const std::string APPLICATION_LOG_FILE_NAME = "log.json";
@@ -85,7 +72,6 @@ private:
     static ActivityLog NewActivityLog();
     static void StartModule(const char* moduleCode);
     static bool SaveRecord(const std::string& fileName, const ActivityLog& log);
-    static bool Send(const ActivityLog& log);
-    static bool Send(const EventLog& log);
+    static bool Send(const Log& log);
     static void FillDevice(Log& log);
 };
