@@ -39,12 +39,19 @@ bool OpenUrl::is_allowed(std::string_view url) {
         }
     }
     if (starts_with_nocase(url, "mailto:")) return url.size() > 7;
+    // A page shipped with the game: an absolute path to an .html file, nothing else local.
+    if (starts_with_nocase(url, "file:///")) {
+        std::string_view path = url.substr(7);
+        const bool html = path.size() > 5 && (path.ends_with(".html") || path.ends_with(".HTML"));
+        return html && path.find("/../") == std::string_view::npos &&
+               path.find_first_of("?#") == std::string_view::npos;
+    }
     return false;
 }
 
 data::Result<void> OpenUrl::open(std::string_view url) const {
     if (!is_allowed(url)) {
-        return data::Error::failed("refused to open an address that is not http, https or mailto");
+        return data::Error::failed("refused to open an address that is not http, https, mailto or a local page");
     }
     return launcher_({"xdg-open", std::string(url)});
 }

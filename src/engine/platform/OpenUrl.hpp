@@ -1,8 +1,9 @@
 #pragma once
 // Opens a web page in the desktop's browser or a mail link in its mail program, through
-// the desktop's URL handler (xdg-open). Only http, https and mailto addresses are passed
-// on; the address goes to the handler as one argument, never through a shell. Any thread
-// may call it; a launcher given in the constructor replaces the spawn (tests record with it).
+// the desktop's URL handler (xdg-open). Only http, https, mailto and local .html page
+// addresses are passed on; the address goes to the handler as one argument, never through
+// a shell. Any thread may call it; a launcher given in the constructor replaces the spawn
+// (tests record with it).
 
 #include <functional>
 #include <string>
@@ -24,7 +25,8 @@ class OpenUrl {
     // Fails without launching anything when the address is not allowed.
     data::Result<void> open(std::string_view url) const;
 
-    // http:// or https:// with a host, or mailto: with a recipient; no control characters.
+    // http:// or https:// with a host, mailto: with a recipient, or file:// of an absolute
+    // path to an .html page (the pages shipped with the game); no control characters.
     static bool is_allowed(std::string_view url);
 
     // The real launcher: posix_spawnp with standard output and input on /dev/null; the

@@ -1,0 +1,55 @@
+#include "account/CredentialValidation.hpp"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <memory>
+
+namespace {
+
+// Every `\w` of the pattern sits inside a character class, so it is spelled out there as the
+// Unicode classes it stands for (PCRE2's own `\w` leaves combining marks out and lets other
+// numbers such as "²" in).
+std::string ExpandWordClass(std::string pattern) {
+    const std::string word = R"(\w)";
+    const std::string classes = R"(\p{L}\p{Mn}\p{Nd}\p{Pc})";
+    for (std::size_t at = pattern.find(word); at != std::string::npos; at = pattern.find(word, at + classes.size()))
+        pattern.replace(at, word.size(), classes);
+    return pattern;
+}
+
+struct CodeDeleter {
+    void operator()(pcre2_code* code) const { pcre2_code_free(code); }
+};
+
+const pcre2_code* EmailCode() {
+    static const std::unique_ptr<pcre2_code, CodeDeleter> code = [] {
+        const std::string pattern = ExpandWordClass(CredentialValidation::kEmailPattern);
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        // `$` only at the very end: a trailing line break is not part of an address.
+        pcre2_code* compiled = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.c_str()), pattern.size(),
+                                             PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY, &error, &offset,
+                                             nullptr);
+        return std::unique_ptr<pcre2_code, CodeDeleter>(compiled);
+    }();
+    return code.get();
+}
+
+}  // namespace
+
+bool CredentialValidation::isEmailValid(const std::optional<std::string>& email) const {
+    if (!email) return false;
+    const pcre2_code* code = EmailCode();
+    if (!code) return false;
+    pcre2_match_data* match = pcre2_match_data_create_from_pattern(code, nullptr);
+    if (!match) return false;
+    const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(email->data()), email->size(), 0, 0, match,
+                               nullptr);
+    pcre2_match_data_free(match);
+    return rc >= 0;
+}
+
+bool CredentialValidation::isPasswordMatch(const std::string& pswd, const std::string& c_pswd) const {
+    return pswd == c_pswd;
+}
