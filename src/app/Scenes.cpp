@@ -37,10 +37,7 @@ void RegisterScenes(engine::core::SceneRegistry& scenes) {
         root.add_child("FbAnalyticsManager").add<FbAnalyticsManager>();
         SoundManager::Create(root);
     });
-    scenes.add(SceneName::Loader, [](Node& root) {
-        root.add_child("Backdrop").add<PlaceholderView>("Wisp", "Sending what you did while offline");
-        BuildLoaderScene(root);
-    });
+    scenes.add(SceneName::Loader, BuildLoaderScene);
     RegisterCredentialScene(scenes);
     RegisterMapScene(scenes);
     Placeholder(scenes, SceneName::OracleModule, "The Oracle");
@@ -54,6 +51,7 @@ void RegisterScenes(engine::core::SceneRegistry& scenes) {
     Placeholder(scenes, SceneName::JournalReleaseStress, "Letting a worry float away");
     Placeholder(scenes, SceneName::JournalBuryStress, "Putting a worry away");
     RegisterWispGallery(scenes);
+    RegisterWidgetGallery(scenes);
 }
 
 }  // namespace app

@@ -15,6 +15,7 @@ void RegisterScenes(engine::core::SceneRegistry& scenes);
 void RegisterCredentialScene(engine::core::SceneRegistry& scenes);  // CredentialSceneSetup.cpp
 void RegisterMapScene(engine::core::SceneRegistry& scenes);         // MapSceneSetup.cpp
 void RegisterWispGallery(engine::core::SceneRegistry& scenes);      // WispGallery.cpp
+void RegisterWidgetGallery(engine::core::SceneRegistry& scenes);    // WidgetGallery.cpp
 
 // Every scene that replays the queue when the connection returns carries an Internet object.
 void AddInternet(engine::core::Node& root);

@@ -79,7 +79,7 @@ void LoaderAPIManager::OnReplayAnswer(const CompletedRequest& request) {
             if (!ui_) return go_on();
             ui_->ShowPopUp("Information",
                            "Some of your progress could not be sent. It is kept safe on this device.",
-                           go_on);
+                           IconType::WARNING, go_on);
             return;
         }
         (void)UserData::SaveMissedAPIs();

@@ -3,19 +3,37 @@
 #include "core/state/AppUtility.hpp"
 #include "core/state/PressFeedback.hpp"
 #include "engine/core/Engine.hpp"
+#include "map/ActivityIndicator.hpp"
 
 LoaderUIManager* LoaderUIManager::Instance() {
     static engine::core::InstanceSlot<LoaderUIManager> slot;
     return slot.get();
 }
 
-void LoaderUIManager::ShowIndicator() { indicator_ = true; }
+void LoaderUIManager::ShowIndicator() {
+    indicator_ = true;
+    if (m_activityIndicator) m_activityIndicator->ShowIndicator();
+}
 
-void LoaderUIManager::HideIndicator() { indicator_ = false; }
+void LoaderUIManager::HideIndicator() {
+    indicator_ = false;
+    if (m_activityIndicator) m_activityIndicator->HideIndicator();
+}
 
-void LoaderUIManager::ShowPopUp(const std::string& title, const std::string& message,
+bool LoaderUIManager::IndicatorShown() const {
+    return m_activityIndicator ? m_activityIndicator->IsShown() : indicator_;
+}
+
+void LoaderUIManager::ShowPopUp(const std::string& title, const std::string& message, IconType icon,
                                 std::function<void()> onOk) {
-    if (onOk) onOk();
+    if (!m_popUpManager) {
+        if (onOk) onOk();
+        return;
+    }
+    m_popUpManager->ShowPopUp(title, message, icon, PopUpType::OK,
+                              [onOk = std::move(onOk)](PopUpEventType) {
+                                  if (onOk) onOk();
+                              });
 }
 
 void LoaderUIManager::GoToMap() { AppUtility::LoadScene(SceneName::MapScene, true); }

@@ -28,7 +28,10 @@ void PopUpHandler::ShowPopUp(const std::string& title, const std::string& messag
     if (popUp) {
         if (!popUp->active_self()) appear_ = 0;
         popUp->set_active(true);
-        popUp->set_as_last_sibling();  // drawn over the rest of its screen
+        // Drawn over the rest of its screen, a busy indicator built after the box included,
+        // so the box is never covered by something that would take its presses.
+        popUp->set_as_last_sibling();
+        if (popUp != &node() && node().parent()) node().set_as_last_sibling();
     }
 }
 

@@ -98,12 +98,42 @@ PopUpHandler& SharedWidgets::BuildPopUp(Node& parent, bool withYesNo) {
 
 ActivityIndicator& SharedWidgets::BuildActivityIndicator(Node& parent) {
     const Theme& t = theme();
-    Node& view = Veil(parent, "ActivityIndicator", 1.1f);
+    Node& view = add_ui_node(parent, "ActivityIndicator");
+    RectTransform::of(view)->stretch();
+    // A deeper veil than the message box's, darkest round the spinner, so the busy screen
+    // reads as one quiet pause rather than a spinner over live controls.
+    const Color top{t.dim.r, t.dim.g, t.dim.b, 180}, bottom{t.dim.r, t.dim.g, t.dim.b, 210};
+    auto& veil = view.add<Image>(engine::render::Paint::vertical(top, bottom));
+    veil.shape = Shape::Rectangle;
+    veil.draw = [](engine::render::Canvas& c, Rect r) {
+        const Color dim = theme().dim;
+        c.draw_glow({r.x + r.w / 2, r.y + r.h / 2 - 10}, 520, Color{dim.r, dim.g, dim.b, 150});
+    };
     auto& indicator = view.add<ActivityIndicator>();
+    Place(view, "Card", {0.5f, 0.5f}, {0, 22}, {720, 400}).add<Panel>().raycast_target = false;
     Node& spinner = Place(view, "loading", {0.5f, 0.5f}, {0, -30}, {220, 220});
     auto& art = spinner.add<Image>(SharedArt::Spinner());
     art.raycast_target = false;
-    Node& label = Place(view, "loadingText", {0.5f, 0.5f}, {0, 130}, {1000, 60});
+    Node& label = Place(view, "loadingText", {0.5f, 0.5f}, {0, 130}, {660, 60});
+    auto& text = label.add<Text>("", text_style(t.font_body, t.accent_soft, FontWeight::Medium, HAlign::Center));
+    auto& rotation = spinner.add<RotationForLoading>();
+    rotation.speed = 120;
+    rotation.activityIndicator = &indicator;
+    rotation.isDisplayText = true;
+    rotation.loadingText = &text;
+    indicator.loading = &rotation;
+    view.set_active(false);
+    return indicator;
+}
+
+ActivityIndicator& SharedWidgets::BuildInlineActivityIndicator(Node& parent, Vec2 centre, float size) {
+    const Theme& t = theme();
+    Node& view = add_ui_node(parent, "ActivityIndicator");
+    RectTransform::of(view)->stretch();
+    auto& indicator = view.add<ActivityIndicator>();
+    Node& spinner = Place(view, "loading", {0, 0}, centre, {size, size});
+    spinner.add<Image>(SharedArt::Spinner()).raycast_target = false;
+    Node& label = Place(view, "loadingText", {0, 0}, {centre.x, centre.y + size * 0.5f + 44}, {1000, 56});
     auto& text = label.add<Text>("", text_style(t.font_body, t.accent_soft, FontWeight::Medium, HAlign::Center));
     auto& rotation = spinner.add<RotationForLoading>();
     rotation.speed = 120;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "engine/core/Node.hpp"
+#include "engine/render/Types.hpp"
 #include "engine/ui/Button.hpp"
 
 class PopUpHandler;
@@ -21,6 +22,11 @@ public:
     static PopUpHandler& BuildPopUp(engine::core::Node& parent, bool withYesNo = true);
     // The indicator starts hidden and covers the screen while shown.
     static ActivityIndicator& BuildActivityIndicator(engine::core::Node& parent);
+    // A busy indicator without the veil: the spinner of `size` centred at `centre` (design
+    // units within `parent`) with its label below, for screens that are themselves the wait
+    // (the loader). Starts hidden, like the standard one.
+    static ActivityIndicator& BuildInlineActivityIndicator(engine::core::Node& parent,
+                                                           engine::render::Vec2 centre, float size = 200);
     static LoadingManager& BuildLoadingScreen(engine::core::Node& parent);
     static ModuleMessageManager& BuildModuleMessage(engine::core::Node& parent);
 

@@ -3,7 +3,10 @@
 #include "core/GameFixture.hpp"
 #include "core/net/Internet.hpp"
 #include "core/net/RequestAPI.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Text.hpp"
 #include "loader/LoaderScene.hpp"
+#include "loader/LoaderUIManager.hpp"
 
 using testing_support::GameFixture;
 using Answer = testing_support::LoopbackServer::Answer;
@@ -45,6 +48,23 @@ protected:
         std::vector<std::string> out;
         for (const auto& r : UserData::MissedAPIs().m_Request_List) out.push_back(r.endpoint);
         return out;
+    }
+    // The loader's own widgets, as a script would reach them: by name in the scene.
+    engine::core::Node* Named(const char* name) { return engine->scene_root()->find_descendant(name); }
+    bool Shown(const char* name) {
+        auto* n = Named(name);
+        return n && n->active_in_hierarchy();
+    }
+    std::string TextOf(const char* name) {
+        auto* n = Named(name);
+        auto* t = n ? n->get<engine::ui::Text>() : nullptr;
+        return t ? t->text() : "";
+    }
+    void PressOk() {
+        auto* ok = Named("OnOkPopUpClicked");
+        ASSERT_NE(ok, nullptr);
+        ASSERT_TRUE(ok->active_in_hierarchy());
+        ASSERT_TRUE(ok->get<engine::ui::Button>()->auto_tap());
     }
     std::vector<std::string> SentPaths() {
         std::vector<std::string> out;
@@ -117,6 +137,18 @@ TEST_F(ReplayTest, ARequestRefusedAtThreeReplaysIsParkedNotLostAndNoLongerBlocks
         EXPECT_EQ(UserData::MissedAPIs().m_Request_List[1].refusals, replay);
     }
     OpenLoaderFrom("MapScene");
+    // The replay waits on the note: the box is open with its one button, b is not sent yet.
+    EXPECT_EQ(engine->active_scene_name(), "Loader");
+    EXPECT_TRUE(Shown("popUp"));
+    EXPECT_EQ(TextOf("messageTitle"), "Information");
+    EXPECT_EQ(TextOf("messageLabel"), "Some of your progress could not be sent. It is kept safe on this device.");
+    EXPECT_TRUE(Shown("messageIcon"));
+    EXPECT_FALSE(Shown("ActivityIndicator"));
+    EXPECT_NE(SentPaths().back(), "/api/b");
+    PressOk();
+    Frames(12);
+    EXPECT_FALSE(Shown("popUp"));
+    EXPECT_EQ(engine->active_scene_name(), "MapScene");
     EXPECT_TRUE(QueuedEndpoints().empty());
     ASSERT_EQ(UserData::MissedAPIs().m_Parked_List.size(), 1u);
     EXPECT_EQ(UserData::MissedAPIs().m_Parked_List[0].endpoint, "a");
@@ -132,6 +164,9 @@ TEST_F(ReplayTest, EachAnsweredRequestLeavesTheFileAtOnceSoAKillLosesNothing) {
     // Stop as soon as "a" is on its way: the sign-in's answer has been handled, a's has not.
     for (int i = 0; i < 12 && server.received().size() < 2; ++i) Frame();
     ASSERT_EQ(server.received().size(), 2u);
+    // While a request is on its way the spinner shows.
+    EXPECT_TRUE(Shown("ActivityIndicator"));
+    EXPECT_TRUE(LoaderUIManager::Instance()->IndicatorShown());
     UserData::ForgetCache();  // a kill here: the next run reads the file
     std::vector<std::string> left;
     for (const auto& r : UserData::MissedAPIs().m_Request_List) left.push_back(r.endpoint);
