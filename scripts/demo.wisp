@@ -16,3 +16,16 @@ load JournalModule
 screenshot out/07-journal.png
 load Loader
 screenshot out/08-loader.png
+load WidgetGallery
+wait 4
+screenshot out/20-widget-gallery.png
+tap OnYesNoPopUpClicked
+wait 0.5
+screenshot out/21-widget-gallery-popup.png
+tap OnNoPopUpClicked
+tap OnBusyClicked
+wait 0.5
+screenshot out/22-widget-gallery-busy.png
+load WispGallery
+wait 1
+screenshot out/23-wisp-gallery.png
