@@ -51,10 +51,15 @@ void LoaderAPIManager::OnReplayAnswer(const CompletedRequest& request) {
     if (queue.Count() == 0) return Stop();
     if (request.statusCode == 200) {
         if (request.url.find("login") != std::string::npos) {
+            // An answer without a token keeps the one the app has: an empty token would have
+            // every request behind it refused with 401, and so dropped.
             auto login = MapResponse<LoginData>(request);
-            User& user = UserData::User();
-            user.token = login.data ? login.data->token : "";
-            (void)UserData::SaveUser();
+            if (login.data && !login.data->token.empty()) {
+                UserData::User().token = login.data->token;
+                (void)UserData::SaveUser();
+            } else {
+                Console::warning("The sign-in answer carried no token; the stored one is kept");
+            }
         }
         queue.RemoveTopRequest();
         (void)UserData::SaveMissedAPIs();

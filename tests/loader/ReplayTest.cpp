@@ -115,6 +115,18 @@ TEST_F(ReplayTest, A401DropsThatRequestAndTheReplayGoesOn) {
     EXPECT_TRUE(QueuedEndpoints().empty());
 }
 
+TEST_F(ReplayTest, ASignInAnswerWithoutATokenKeepsTheStoredOneForTheRestOfTheReplay) {
+    Enqueue("a");
+    Enqueue("b");
+    server.answer("login", {{200, R"({"message":"ok"})"}});
+    OpenLoaderFrom("MapScene");
+    EXPECT_EQ(SentPaths(), (std::vector<std::string>{"/api/login", "/api/a", "/api/b"}));
+    EXPECT_EQ(server.received()[1].header("Authorization"), "Bearer old");
+    EXPECT_EQ(server.received()[2].header("Authorization"), "Bearer old");
+    EXPECT_EQ(UserData::User().token, "old");
+    EXPECT_TRUE(QueuedEndpoints().empty());
+}
+
 TEST_F(ReplayTest, OfflineAtOpeningPutsASignInInFrontAndOpensTheMap) {
     Enqueue("a");
     Enqueue("b");
