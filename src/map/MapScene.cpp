@@ -200,11 +200,18 @@ void BuildUnlockPanel(Node& root, MainMapScreenManager& screen) {
     auto& message = SharedWidgets::BuildModuleMessage(panel);
     Node& card = message.node();
     RectTransform::of(card)->size = {880, 440};
+    // The map shows through nowhere: the card is fully opaque here.
+    if (auto* surface = card.get<Panel>()) surface->top.a = surface->bottom.a = 255;
+    // Sparkles rise from the card's top edge, behind its words.
     auto spark = art::ParticlePresets::attention({255, 236, 180, 255});
-    spark.spawn_radius = 300;
-    spark.rate = 12;
-    Node& sparkles = Place(card, "Sparkles", {0.5f, 0}, {0, 160}, {0, 0});
-    sparkles.add<MapAttention>(spark, 21);
+    spark.spawn_radius = 60;
+    spark.rate = 10;
+    spark.spread = 120;
+    for (int i = 0; i < 3; ++i) {
+        Node& sparkles = Place(card, "Sparkles", {0.5f, 0}, {-300.0f + i * 300, 10}, {0, 0});
+        sparkles.add<MapAttention>(spark, 21 + i);
+        sparkles.set_sibling_index(i);
+    }
     Node& hint = Place(card, "Hint", {0.5f, 0}, {0, 255}, {760, 44});
     hint.add<Text>("Follow the sparkles to find it on the map.",
                    text_style(t.font_caption, t.text_muted, FontWeight::Regular, HAlign::Center));
@@ -227,7 +234,7 @@ void BuildDisclaimer(Node& root, MainMapScreenManager& screen) {
     Node& panel = Stretch(root, "disclaimerPanel");
     Node& back = Stretch(panel, "disclaimerImage");
     screen.disclaimerImage = &back.add<Image>(Color{0, 0, 0, 224}, Shape::Rectangle);
-    Node& text = Place(panel, "disclaimerText", {0.5f, 0.5f}, {0, 0}, {1320, 300});
+    Node& text = Place(panel, "disclaimerText", {0.5f, 0.5f}, {0, 0}, {1180, 300});
     auto& label = text.add<Text>(MainMapScreenManager::kDisclaimerText,
                                  text_style(t.font_title, {255, 255, 255, 255}, FontWeight::Medium, HAlign::Center));
     label.style.line_spacing = 1.2f;

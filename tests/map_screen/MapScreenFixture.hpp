@@ -22,6 +22,7 @@
 #include "core/net/Services.hpp"
 #include "core/state/AppUtility.hpp"
 #include "core/state/Logger.hpp"
+#include "core/state/PlayerPrefManager.hpp"
 #include "core/state/UserData.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/data/Json.hpp"
@@ -52,7 +53,15 @@ protected:
     void SetUp() override {
         dir = FreshDir();
         std::string why;
-        service = wisp::service::EmbeddedService::start(dir / "service", why);
+        // The app's embedded service, with more workers than the app gives it: each worker sits
+        // on one kept-alive connection for up to ten seconds, and the map opens several at once.
+        wisp::service::ServiceSettings settings;
+        settings.host = "127.0.0.1";
+        settings.database = dir / "service" / "service.db";
+        settings.outbox = dir / "service" / "outbox";
+        settings.files = dir / "service" / "files";
+        settings.threads = 16;
+        service = wisp::service::EmbeddedService::start(settings, why);
         ASSERT_NE(service, nullptr) << why;
         display = engine::render::SdlDisplay::create(engine::render::SdlDisplay::Mode::Offscreen, &why);
         ASSERT_NE(display, nullptr) << why;
@@ -150,14 +159,16 @@ protected:
         const std::string token = (*engine::json::parse(login->body))["data"]["token"].get<std::string>();
         auto res = c.Get("/api/user/modules", httplib::Headers{{"Authorization", "Bearer " + token}});
         if (!res || res->status != 200) return "<no modules>";
-        for (const auto& m : (*engine::json::parse(res->body))["data"]["modules"])
+        const auto body = engine::json::parse(res->body);
+        if (!body) return "<unreadable>";
+        for (const auto& m : (*body)["data"]["modules"])
             if (m["name"] == module) return m["status"].get<std::string>();
         return "<absent>";
     }
 
     void OpenMap() {
         engine->load_scene("MapScene");
-        Frames(4);
+        Frames(8);  // the opening's requests and their answers
     }
     MainMapScreenManager& Map() {
         auto* m = MainMapScreenManager::Instance();
