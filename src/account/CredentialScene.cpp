@@ -104,8 +104,9 @@ public:
     Image& AddEye(InputField& field, const std::string& operation, std::function<void()> onClick) {
         const float w = RectTransform::of(field.node())->size.x;
         Node& n = At(field.node(), operation, w - 74, 8, 64, 64);
-        auto& eye = n.add<Image>(CredentialsArt::PasswordHidden());
+        // The button first: scripts work the first widget of a node.
         auto& button = n.add<Button>("", Button::Look::None);
+        auto& eye = n.add<Image>(CredentialsArt::PasswordHidden());
         button.on_click.add(std::move(onClick));
         SharedWidgets::BindPressFeedback(
             button, [this](Node* b) { ui_.OnButtonClickedDownState(b); }, [this](Node* b) { ui_.OnButtonClickedUpState(b); });
