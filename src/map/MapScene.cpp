@@ -186,7 +186,7 @@ void BuildWelcomePanel(Node& root, MainMapScreenManager& screen) {
         "will open.",
         text_style(t.font_body, t.text_muted, FontWeight::Regular, HAlign::Left, VAlign::Top));
     body.style.line_spacing = 1.15f;
-    Node& go = Place(card, "StartOracleJourney", {0, 1}, {760, -90}, {420, 96});
+    Node& go = Place(card, "StartOracleJourney", {0, 1}, {620, -90}, {420, 96});
     auto& button = go.add<Button>("Begin at the Oracle");
     button.on_click.add([&screen] { screen.StartOracleJourney(); });
     Feedback(button, screen);
@@ -234,7 +234,7 @@ void BuildDisclaimer(Node& root, MainMapScreenManager& screen) {
     Node& panel = Stretch(root, "disclaimerPanel");
     Node& back = Stretch(panel, "disclaimerImage");
     screen.disclaimerImage = &back.add<Image>(Color{0, 0, 0, 224}, Shape::Rectangle);
-    Node& text = Place(panel, "disclaimerText", {0.5f, 0.5f}, {0, 0}, {1180, 300});
+    Node& text = Place(panel, "disclaimerText", {0.5f, 0.5f}, {0, 0}, {1560, 300});
     auto& label = text.add<Text>(MainMapScreenManager::kDisclaimerText,
                                  text_style(t.font_title, {255, 255, 255, 255}, FontWeight::Medium, HAlign::Center));
     label.style.line_spacing = 1.2f;
