@@ -74,6 +74,22 @@ Text& AddText(Node& parent, const std::string& name, const std::string& text, fl
     return label;
 }
 
+// The texts' headings (short lines without a closing full stop) in bold.
+std::string BoldHeadings(const std::string& text) {
+    std::string out;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(from, end - from);
+        const bool heading = !line.empty() && line.size() < 48 && line.back() != '.' && line.back() != '?';
+        out += heading ? "<b>" + line + "</b>" : line;
+        if (end < text.size()) out += '\n';
+        from = end + 1;
+    }
+    return out;
+}
+
 // The screen's builder: it knows the panel switcher, so every button it makes gets the
 // screen's press feedback.
 class Layout {
@@ -311,7 +327,7 @@ void BuildTerms(Layout& L, Node& card, RegisterScreenManager& form) {
     Node& content = view.content();
 
     Node& terms = At(content, "m_termsNConditonPanel", 0, 0, 900, 640);
-    auto& termsText = terms.add<Text>(CredentialSettings::TermsAndConditionsText(),
+    auto& termsText = terms.add<Text>(BoldHeadings(CredentialSettings::TermsAndConditionsText()),
                                       text_style(t.font_caption + 2, t.text, FontWeight::Regular, HAlign::Left, VAlign::Top));
     termsText.style.line_spacing = 1.15f;
     termsText.raycast_target = false;
@@ -319,7 +335,7 @@ void BuildTerms(Layout& L, Node& card, RegisterScreenManager& form) {
 
     Node& agreement = At(content, "m_agreementPanel", 0, 0, 900, 640);
     form.m_agreementPanel = &agreement;
-    auto& agreementText = AddText(agreement, "AgreementText", CredentialSettings::AgreementText(), 0, 0, 900, 480,
+    auto& agreementText = AddText(agreement, "AgreementText", BoldHeadings(CredentialSettings::AgreementText()), 0, 0, 900, 480,
                                   t.font_caption + 2, t.text, FontWeight::Regular, HAlign::Left, VAlign::Top);
     agreementText.style.line_spacing = 1.15f;
     auto& yes = At(agreement, "m_yesAgreementToggle", 0, 530, 320, 64).add<Toggle>("Yes, I agree", Toggle::Look::Check);

@@ -32,6 +32,7 @@
 #include "core/state/PressFeedback.hpp"
 #include "core/state/UserData.hpp"
 #include "engine/core/Engine.hpp"
+#include "engine/data/Console.hpp"
 #include "engine/platform/AppEventsRecorder.hpp"
 #include "engine/platform/CredentialStore.hpp"
 #include "engine/platform/HttpClient.hpp"
@@ -115,6 +116,7 @@ std::vector<std::string> Keys(const std::vector<std::pair<std::string, std::stri
 class CredentialScreen : public ::testing::Test {
 protected:
     void SetUp() override {
+        data::Console::set_enabled(true);
         std::random_device rd;
         dir = fs::temp_directory_path() / ("wisp-account-" + std::to_string(rd()) + std::to_string(rd()));
         fs::create_directories(dir);
@@ -272,7 +274,13 @@ TEST_F(CredentialScreen, RegistersWithClinicClinicianAndTermsThenSignsInToTheMap
     Run("expect visible m_entryScreen\nexpect hidden m_loginScreen\nexpect hidden m_registerScreen\n"
         "expect hidden m_popUpManager/popUp\nexpect hidden m_activity\n"
         "expect contains m_wispGreeting_Text I am Wisp\n");
+    // The screen switched the diagnostic console off for the rest of the run.
+    EXPECT_FALSE(data::Console::enabled());
     Shot("entry");
+    // The busy indicator, as every request shows it.
+    UI().m_activity->ShowIndicator();
+    Shot("busy");
+    UI().m_activity->HideIndicator();
 
     // Signing up fetches the clinics; their answer fills the drop-downs and opens the panel.
     Run("tap FetchClinicInfoAPIHit\nexpect visible m_registerScreen\nexpect hidden m_entryScreen\n"
@@ -790,7 +798,11 @@ TEST_F(CredentialScreen, ResendsTheConfirmationMailAndOpensTheTwoLinks) {
         EXPECT_NE(html.str().find("Sharing with your clinic"), std::string::npos);
     }
     EXPECT_TRUE(platform::OpenUrl::is_allowed(CredentialSettings::TermsOfServiceUrl()));
+    // Local addresses: only absolute paths to .html pages.
     EXPECT_FALSE(platform::OpenUrl::is_allowed("file:///etc/passwd"));
+    EXPECT_FALSE(platform::OpenUrl::is_allowed("file:///usr/share/../../etc/page.html"));
+    EXPECT_FALSE(platform::OpenUrl::is_allowed("file://host/page.html"));
+    EXPECT_FALSE(platform::OpenUrl::is_allowed("file:///page.html?x=1"));
 
     Run("tap OnSelectLoginClicked\ntype m_loginEmailId_InputField fen@example.org\ntap ResendMailAPIHit\n");
     ExpectPopUp("Success", "We have sent you a new confirmation e-mail.");
