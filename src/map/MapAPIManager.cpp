@@ -124,6 +124,7 @@ void MapAPIManager::UnlockModuleAPIHit(const std::string& moduleName) {
     }
     ShowBusy();
     engine::core::Ref<MapAPIManager> self(this);
+    unlockModuleRequestAPI->onUnlockModuleDataResponse.Remove(unlockListener_);  // one answer, one handling
     unlockListener_ = unlockModuleRequestAPI->onUnlockModuleDataResponse.Add([self](const UnlockModuleData& answer) {
         if (MapAPIManager* live = self.get()) live->OnUnlockModuleResponseReceived(answer);
     });
@@ -165,6 +166,7 @@ void MapAPIManager::ModuleAvailabilityAPIhit() {
     if (InternetReachability::IsConnected() && moduleContentAvailabilityRequestAPI) {
         ShowBusy();
         engine::core::Ref<MapAPIManager> self(this);
+        moduleContentAvailabilityRequestAPI->onAvailabilityResponse.Remove(availabilityListener_);
         availabilityListener_ = moduleContentAvailabilityRequestAPI->onAvailabilityResponse.Add(
             [self](const ModuleAvailabilityData& record) {
                 if (MapAPIManager* live = self.get()) live->OnModuleAvailabilityResponseReceived(record);
@@ -220,6 +222,7 @@ void MapAPIManager::LogoutUserAPIhit() {
     if (!logoutRequestAPI) return;
     ShowBusy();
     engine::core::Ref<MapAPIManager> self(this);
+    logoutRequestAPI->onLogoutDataResponse.Remove(logoutListener_);
     logoutListener_ = logoutRequestAPI->onLogoutDataResponse.Add([self](const LogoutData& answer) {
         if (MapAPIManager* live = self.get()) live->OnLogoutResponseReceived(answer);
     });

@@ -143,6 +143,24 @@ TEST_F(MapScreenTest, AnUnlockMadeOnThePhoneIsAnnouncedSentAndItsIconLightsUp) {
     EXPECT_TRUE(Shown("journalIcon"));
 }
 
+TEST_F(MapScreenTest, AnUnlockTheServiceRefusesIsAnnouncedQueuedAndTheModulesStillRefresh) {
+    SignIn();
+    OpenMap();
+    Seconds(7);
+    UserData::User().recentlyUnlockedModuleName = "Garden";  // not a module the service knows
+    ASSERT_TRUE(UserData::SaveUser());
+    UserData::User().modulesData->data->modules.front().total = 99;  // the refresh replaces this
+
+    OpenMap();
+    MainMapScreenManager& map = Map();
+    EXPECT_TRUE(Shown("meditationUnlockedPanel"));
+    EXPECT_EQ(map.moduleMessageManager->m_moduleName_Text->text(), "Garden");
+    EXPECT_TRUE(UserData::User().recentlyUnlockedModuleName.empty());
+    EXPECT_EQ(QueuedEndpoints(), (std::vector<std::string>{"login", "user/module/unlock"}));
+    EXPECT_EQ(UserData::User().modulesData->data->modules.front().total, 0);
+    EXPECT_FALSE(map.m_popUpManager->IsShown());
+}
+
 TEST_F(MapScreenTest, OfflineTheMapUsesTheStoredRecordAndQueuesTheUnlockForTheLoader) {
     SignIn();
     OpenMap();
@@ -242,6 +260,32 @@ TEST_F(MapScreenTest, SignOutWithQueuedRequestsRunsTheLoaderFirstThenSignsOutWit
     Run("tap OnOkPopUpClicked");
     Frames(3);
     EXPECT_EQ(engine->active_scene_name(), "CredentialScene");
+}
+
+TEST_F(MapScreenTest, ASignOutBehindARefusedReplayStopsWithAnErrorInsteadOfLooping) {
+    SignIn();
+    OpenMap();
+    Seconds(7);
+    Run("tap StartOracleJourney");
+    RequestData refused;
+    refused.endpoint = "user/module/unlock";
+    refused.fields = FieldMap{{"key", "Garden"}};
+    refused.json = "";
+    UserData::MissedAPIs().AddRequest(refused);
+    ASSERT_TRUE(UserData::SaveMissedAPIs());
+
+    Run("tap OnLogoutButtonClicked\ntap OnYesPopUpClicked");
+    Frames(30);
+    // The loader kept the refused request and came back; the map does not send the user round again.
+    EXPECT_EQ(engine->active_scene_name(), "MapScene");
+    EXPECT_TRUE(UserData::MissedAPIs().HasRequestsToSubmit());
+    MainMapScreenManager& map = Map();
+    ASSERT_TRUE(map.m_popUpManager->IsShown());
+    EXPECT_EQ(map.m_popUpManager->messageLabel->text(), "The request could not be processed. Please try again later!");
+    EXPECT_FALSE(AppUtility::m_isLogoutClicked);
+    EXPECT_TRUE(UserData::User().isLoggedIn);
+    Frames(30);
+    EXPECT_EQ(engine->active_scene_name(), "MapScene");
 }
 
 TEST_F(MapScreenTest, SignOutOfflineShowsItsErrorAndWipesNothing) {
