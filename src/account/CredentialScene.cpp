@@ -167,7 +167,8 @@ void BuildWisp(Node& root, CredentialsUIManager& ui) {
                              {r.x + r.w / 2, r.y + r.h + 34}};
         c.fill_polygon(tail, with_alpha(th.panel_bottom, 0.92f));
     };
-    ui.m_wispGreeting_Text = &AddText(speech, "m_wispGreeting_Text", "", 30, 20, 540, 150, t.font_body + 2, t.accent_soft,
+    // A returning user sees this while the silent sign-in runs; the panels bring their own.
+    ui.m_wispGreeting_Text = &AddText(speech, "m_wispGreeting_Text", "Welcome back.\nLet me open the way.", 30, 20, 540, 150, t.font_body + 2, t.accent_soft,
                                       FontWeight::Medium, HAlign::Center);
 }
 

@@ -71,6 +71,8 @@ void CredentialsAPIManager::start() {
     LoginAPIHit(user.email, user.password);
 }
 
+void CredentialsAPIManager::on_destroy() { password.clear(); }
+
 // --- Sending ----------------------------------------------------------------------------
 
 bool CredentialsAPIManager::CanSend() {
@@ -221,6 +223,7 @@ void CredentialsAPIManager::OnLoginResponseReceived(const LoginData& loginData) 
         if (!uiManager || !uiManager->m_loginManager) return;
         if (uiManager->m_credentialScreen) uiManager->m_credentialScreen->set_active(true);
         uiManager->m_loginManager->node().set_active(true);
+        uiManager->GreetForReset(false);
     });
 }
 

@@ -58,6 +58,7 @@ public:
     void OnOracleAvailabilityResponseReceived(const OracleAvailabilityData& oracleData);
 
     void start() override;
+    void on_destroy() override;
 
 private:
     // Looks the requesters and the panel switcher up (at start, or at the first call).

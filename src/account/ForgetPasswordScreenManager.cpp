@@ -57,6 +57,7 @@ void ForgetPasswordScreenManager::SendOTPtoResetPassword() {
 
 bool ForgetPasswordScreenManager::FetchAndValidateEmailEntry() {
     m_registeredEmail = TextOf(m_EmailId_InputField);
+    AppUtility::enteredLoginKey = m_registeredEmail;
     if (m_registeredEmail.empty()) {
         Show("Alert", "Please enter email.", IconType::WARNING);
         return false;

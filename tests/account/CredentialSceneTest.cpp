@@ -609,8 +609,22 @@ TEST_F(CredentialScreen, OfflineEveryOperationSaysSoAndSendsNothing) {
     Ok();
     Run("tap OnForgotPasswordClicked\ntype m_EmailId_InputField a@bc.de\ntap SendOTPtoResetPassword\n");
     ExpectPopUp("Error", "Please check your internet connection.");
+    Ok();
+    CredentialsAPIManager::Instance()->OracleAvailabilityAPIhit();
+    ExpectPopUp("Error", "Please check your internet connection.");
     EXPECT_TRUE(http.sent.empty());
     EXPECT_FALSE(UI().m_activity->IsShown());
+    Ok();
+
+    // Online, the availability needs a signed-in user's token; a refusal says so plainly.
+    connectivity.set_connected(true);
+    Frames(1);
+    CredentialsAPIManager::Instance()->OracleAvailabilityAPIhit();
+    EXPECT_TRUE(UI().m_activity->IsShown());
+    Frames(3);
+    ExpectPopUp("Error", "The request could not be processed. Please try again later!");
+    EXPECT_FALSE(UI().m_activity->IsShown());
+    EXPECT_EQ(http.to("getavailability").size(), 1u);
 }
 
 // Each row sets the four fields and presses sign in; the first failed check speaks.
