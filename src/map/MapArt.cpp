@@ -490,8 +490,8 @@ void MapArt::Landscape(Canvas& c, Rect area, float time) {
     c.fill_polygon(Ridge(0, w, 800, 120, 4.1f, 1080), Paint::vertical({112, 176, 132, 255}, {70, 140, 110, 255}));
     River(c, time);
     // The Shrine's hill.
-    c.fill_ellipse({1380, 372, 560, 330}, Paint::vertical({128, 180, 152, 255}, {104, 160, 132, 255}));
-    c.fill_ellipse({1450, 386, 380, 60}, Color{170, 214, 176, 60});
+    c.fill_ellipse({1380, 402, 560, 330}, Paint::vertical({128, 180, 152, 255}, {104, 160, 132, 255}));
+    c.fill_ellipse({1450, 416, 380, 60}, Color{170, 214, 176, 60});
     // Soft strokes on the meadows, as if laid in with a brush.
     for (int i = 0; i < 40; ++i) {
         const float x = Hash(i + 1200) * w, y = 560 + Hash(i + 1250) * 480;

@@ -20,7 +20,7 @@ public:
     static constexpr Vec2 kForestSite{640, 560};
     static constexpr Vec2 kJournalSite{990, 790};
     static constexpr Vec2 kPaintingSite{1330, 600};
-    static constexpr Vec2 kShrineSite{1640, 400};
+    static constexpr Vec2 kShrineSite{1640, 440};
     // Where Wisp waits on the map.
     static constexpr Vec2 kWispSpot{560, 968};
 

@@ -338,10 +338,10 @@ TEST_F(MapScreenTest, EveryModuleOpenShowsEveryIconAndTheShrineByTheJournalBadge
         OpenMap();
         Seconds(2.5);
         EXPECT_EQ(Map().shrineImage->sprite().name, c.picture) << c.total;
+        Screenshot(std::string("map_every_module_open_") + c.picture);
     }
     for (const char* icon : {"oracleIcon", "forestIcon", "journalIcon", "paintingIcon", "shrineIcon"})
         EXPECT_TRUE(Shown(icon)) << icon;
-    Screenshot("map_every_module_open");
 }
 
 TEST_F(MapScreenTest, IconsOpenTheirScenesAndTheSmallControlsAnswer) {
