@@ -150,7 +150,10 @@ ScriptDriver::Status ScriptDriver::Run(const std::string& text) {
     auto commands = Parse(text, &message_);
     if (!commands) return Malformed;
     for (const auto& c : *commands) {
-        if (c.verb == "quit") return Passed;
+        if (c.verb == "quit") {
+            engine_.quit();  // the quit handlers run as when the window closes
+            return Passed;
+        }
         if (!Execute(c)) return Failed;
     }
     return Passed;

@@ -1,7 +1,8 @@
-# The start-up scene hands over to the credentials scene, and every scene of the table opens.
+# The start-up scene hands over to the credentials scene, a new user sees the entry panel,
+# and every scene of the table opens.
 expect scene CredentialScene
-expect visible Backdrop
-expect text Backdrop CredentialScene
+expect visible m_entryScreen
+expect interactable OnSelectLoginClicked
 load MapScene
 expect scene MapScene
 load Loader
