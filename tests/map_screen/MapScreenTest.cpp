@@ -292,6 +292,7 @@ TEST_F(MapScreenTest, SignOutOfflineShowsItsErrorAndWipesNothing) {
     SignIn();
     OpenMap();
     Seconds(7);
+    Run("tap StartOracleJourney");
     connectivity.set_connected(false);
     Frames(2);
     Run("tap OnLogoutButtonClicked\ntap OnYesPopUpClicked");
