@@ -354,19 +354,38 @@ TEST_F(MapScreenTest, IconsOpenTheirScenesAndTheSmallControlsAnswer) {
     ASSERT_TRUE(UserData::SaveUser());
     connectivity.set_connected(false);
 
+    // Leaving by an icon ends the map's record and registers the visit where the table says so;
+    // offline, both wait in the queue as "code:type" (type 0 a record, 1 a visit).
     struct Case {
         const char* button;
         const char* scene;
+        std::vector<std::string> logs;
     };
-    for (const Case& c : {Case{"OnOracleModuleClicked", "OracleModule"}, Case{"OnMeditationModuleClicked", "MeditationModule"},
-                          Case{"OnPaintingModuleClikced", "BrushPainting"}, Case{"OnShrineModuleClicked", "ShrineModule"},
-                          Case{"OnJournalModuleClicked", "JournalModule"}}) {
+    const Case cases[] = {{"OnOracleModuleClicked", "OracleModule", {"map:0", "oracle:1"}},
+                          {"OnMeditationModuleClicked", "MeditationModule", {"map:0"}},
+                          {"OnPaintingModuleClikced", "BrushPainting", {}},
+                          {"OnShrineModuleClicked", "ShrineModule", {"map:0", "shrine:1"}},
+                          {"OnJournalModuleClicked", "JournalModule", {"map:0"}}};
+    for (const Case& c : cases) {
         OpenMap();
         Seconds(2.5);
         AppUtility::spawningPoint = {9, 9, 9};
+        const std::size_t before = UserData::MissedAPIs().m_Request_List.size();
         Run(std::string("tap ") + c.button + "\nframes 3\nexpect scene " + c.scene);
+        std::vector<std::string> logs;
+        const auto& queue = UserData::MissedAPIs().m_Request_List;
+        for (std::size_t i = before; i < queue.size(); ++i) {
+            ASSERT_EQ(queue[i].endpoint, "user/tracking/log/save");
+            const auto body = engine::json::parse(queue[i].json.value_or(""));
+            ASSERT_TRUE(body);
+            logs.push_back((*body)["code"].get<std::string>() + ":" + std::to_string((*body)["type"].get<int>()));
+        }
+        EXPECT_EQ(logs, c.logs) << c.button;
         if (std::string(c.scene) == "ShrineModule") EXPECT_EQ(AppUtility::spawningPoint, AppUtility::mapDoorSpawningPoint);
-        if (std::string(c.scene) == "OracleModule") EXPECT_EQ(AppUtility::surveyNotif, std::optional<std::string>("init"));
+        if (std::string(c.scene) == "OracleModule") {
+            EXPECT_EQ(AppUtility::surveyNotif, std::optional<std::string>("init"));
+            EXPECT_FALSE(AppUtility::oracleNewQuesAvailability);
+        }
     }
 
     OpenMap();
