@@ -51,6 +51,7 @@ WispApp::~WispApp() {
     // The engine goes first: its controllers may still reach the services.
     if (parts_) {
         parts_->engine.reset();
+        SoundManager::ForgetPrepared();
         SoundManager::SetAudio(nullptr);
         Services::Get() = Services{};
     }
@@ -58,6 +59,8 @@ WispApp::~WispApp() {
 
 bool WispApp::Start(std::string* error) {
     Parts& p = *parts_;
+    // The app's music is made while the service and the display start.
+    SoundManager::Prepare();
     if (!options_.dataDir.empty()) platform::DataDirectory::set(options_.dataDir);
     if (auto made = platform::DataDirectory::ensure(); !made) {
         *error = "cannot use the data directory " + platform::DataDirectory::path().string() + ": " +

@@ -1,5 +1,7 @@
 #include "scenery/SoundManager.hpp"
 
+#include <chrono>
+
 #include "art/sound/SoundCatalogue.hpp"
 #include "core/state/PlayerPrefManager.hpp"
 #include "core/state/PressFeedback.hpp"
@@ -29,9 +31,41 @@ engine::audio::AudioSystem& SoundManager::Audio() {
     return *g_fallback;
 }
 
+namespace {
+std::future<engine::audio::ClipPtr> g_preparedTheme;
+}  // namespace
+
+void SoundManager::Prepare() {
+    if (g_preparedTheme.valid() || Instance()) return;
+    g_preparedTheme = std::async(std::launch::async, [] { return art::sound::make_music(art::sound::kAppMusicIndex); });
+}
+
+void SoundManager::ForgetPrepared() {
+    if (g_preparedTheme.valid()) (void)g_preparedTheme.get();
+}
+
 SoundManager& SoundManager::Create(engine::core::Node& parent) {
-    auto set = art::sound::make_sound_set();
-    return Create(parent, std::move(set.music), std::move(set.nature), std::move(set.effects));
+    if (Instance()) return Create(parent, {}, {}, {});
+    namespace sound = art::sound;
+    // The app's music plays from the first frame and the click on the first press; the
+    // meditation clips are first needed in the meditation scene, long after start-up.
+    // The background work starts after the theme is made, so it does not slow the theme.
+    engine::audio::ClipPtr theme =
+        g_preparedTheme.valid() ? g_preparedTheme.get() : sound::make_music(sound::kAppMusicIndex);
+    const int musics = static_cast<int>(sound::music_names().size());
+    const int natures = static_cast<int>(sound::nature_names().size());
+    Pending music(static_cast<std::size_t>(musics)), nature(static_cast<std::size_t>(natures));
+    for (int i = 0; i < musics; ++i)
+        if (i != sound::kAppMusicIndex) music[i] = std::async(std::launch::async, sound::make_music, i).share();
+    for (int i = 0; i < natures; ++i) nature[i] = std::async(std::launch::async, sound::make_nature, i).share();
+    Clips sfx;
+    for (int i = 0; i < static_cast<int>(sound::effect_names().size()); ++i) sfx.push_back(sound::make_effect(i));
+    Clips musicClips(music.size());
+    musicClips[sound::kAppMusicIndex] = std::move(theme);
+    SoundManager& made = Create(parent, std::move(musicClips), Clips(nature.size()), std::move(sfx));
+    made.pendingMusic_ = std::move(music);
+    made.pendingNature_ = std::move(nature);
+    return made;
 }
 
 SoundManager& SoundManager::Create(engine::core::Node& parent, Clips music, Clips nature, Clips sfx) {
@@ -64,6 +98,24 @@ engine::audio::ClipPtr SoundManager::At(const Clips& clips, int index) {
     return clips[index];
 }
 
+engine::audio::ClipPtr SoundManager::At(Clips& clips, Pending& pending, int index) {
+    if (index < 0 || index >= static_cast<int>(clips.size())) return nullptr;
+    const auto i = static_cast<std::size_t>(index);
+    if (!clips[i] && i < pending.size() && pending[i].valid()) {
+        clips[i] = pending[i].get();
+        pending[i] = {};
+    }
+    return clips[i];
+}
+
+void SoundManager::Collect(Clips& clips, Pending& pending) {
+    for (std::size_t i = 0; i < pending.size() && i < clips.size(); ++i) {
+        if (!pending[i].valid() || pending[i].wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
+        clips[i] = pending[i].get();
+        pending[i] = {};
+    }
+}
+
 float SoundManager::AppVolume() { return PlayerPrefManager::SoundOn() ? 1.0f : 0.0f; }
 
 void SoundManager::awake() {
@@ -83,7 +135,10 @@ void SoundManager::awake() {
 }
 
 void SoundManager::update() {
-    if (!duplicate_) Audio().tick(engine().clock().unscaled_delta_time());
+    if (duplicate_) return;
+    Audio().tick(engine().clock().unscaled_delta_time());
+    Collect(musicClips, pendingMusic_);
+    Collect(meditationSoundClips, pendingNature_);
 }
 
 void SoundManager::on_destroy() {
@@ -125,7 +180,7 @@ void SoundManager::StopAppMusic() {
 void SoundManager::PlayMeditationMusic(int clipIndex) {
     StopAppMusic();
     meditationMusicAudioSource.set_volume(1);
-    meditationMusicAudioSource.set_clip(At(musicClips, clipIndex));
+    meditationMusicAudioSource.set_clip(At(musicClips, pendingMusic_, clipIndex));
     meditationMusicAudioSource.set_loop(true);
     meditationMusicAudioSource.play();
 }
@@ -138,7 +193,7 @@ void SoundManager::StopMeditationMusic() {
 void SoundManager::PlayMeditationSound(int clipIndex) {
     StopAppMusic();
     meditationSfxAudioSource.set_volume(1);
-    meditationSfxAudioSource.set_clip(At(meditationSoundClips, clipIndex));
+    meditationSfxAudioSource.set_clip(At(meditationSoundClips, pendingNature_, clipIndex));
     meditationSfxAudioSource.set_loop(true);
     meditationSfxAudioSource.play();
 }

@@ -11,6 +11,7 @@
 // scene; without one the manager makes a silent system of its own, so headless runs and tests
 // keep the same channel state. The manager ticks that system once a frame.
 
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -37,8 +38,16 @@ public:
     static engine::audio::AudioSystem& Audio();
 
     // Builds the manager's node under `parent` (a scene root): four channel children with
-    // their faders and the game's clips from the sound catalogue.
+    // their faders and the game's clips from the sound catalogue. Only the app's music and
+    // the click are made before it returns; the meditation clips are made in the background
+    // and join their lists as they are ready (a clip asked for sooner is waited for).
+    // When a manager exists already, the new one makes no clips: it destroys itself anyway.
     static SoundManager& Create(engine::core::Node& parent);
+    // Starts making the app's music in the background, so that the program's other start-up
+    // work overlaps it; the next Create takes it. Optional. ForgetPrepared waits for and
+    // drops a prepared clip that no Create took (call it before the program ends).
+    static void Prepare();
+    static void ForgetPrepared();
     // The same with the clips given (tests use short clips).
     static SoundManager& Create(engine::core::Node& parent, Clips music, Clips nature, Clips sfx);
 
@@ -72,10 +81,18 @@ public:
     void on_destroy() override;
 
 private:
+    using Pending = std::vector<std::shared_future<engine::audio::ClipPtr>>;
+
     Channel ChildChannel(int index) const;
+    // The clip at `index`, waiting for it first when it is still being made; null outside
+    // the list.
+    static engine::audio::ClipPtr At(Clips& clips, Pending& pending, int index);
     static engine::audio::ClipPtr At(const Clips& clips, int index);
+    // Moves clips that are ready from the background into their lists.
+    static void Collect(Clips& clips, Pending& pending);
     static float AppVolume();
 
     static inline engine::core::Ref<SoundManager> instance;
     bool duplicate_ = false;
+    Pending pendingMusic_, pendingNature_;  // indexed as the lists; invalid once collected
 };
