@@ -34,14 +34,14 @@ void Button::render(render::Canvas& canvas) {
     switch (look) {
         case Look::Primary:
             if (on) shapes::glow_outline(canvas, r, rad, 10 + 8 * hover_t_, with_alpha(t.glow, 0.16f + 0.14f * hover_t_));
-            shapes::soft_shadow(canvas, {r.x, r.y + 8 - 4 * press_t_, r.w, r.h}, rad, 18, with_alpha(t.shadow, 0.8f));
+            shapes::soft_shadow(canvas, {r.x, r.y + 8 - 4 * press_t_, r.w, r.h}, rad, 18, with_alpha(t.shadow, 0.8f), canvas.opacity() > 0.99f);
             canvas.fill_rounded_rect(r, rad, render::Paint::vertical(lit(t.accent), lit(t.accent_deep)));
             canvas.fill_rounded_rect({r.x + 3, r.y + 2, r.w - 6, r.h * 0.45f}, std::max(0.0f, rad - 3),
                                      render::Paint::vertical({255, 255, 255, 60}, {255, 255, 255, 0}));
             label_color = on ? t.text_on_accent : mix(t.text_on_accent, t.disabled, 0.5f);
             break;
         case Look::Secondary:
-            shapes::soft_shadow(canvas, {r.x, r.y + 6 - 3 * press_t_, r.w, r.h}, rad, 16, with_alpha(t.shadow, 0.7f));
+            shapes::soft_shadow(canvas, {r.x, r.y + 6 - 3 * press_t_, r.w, r.h}, rad, 16, with_alpha(t.shadow, 0.7f), canvas.opacity() > 0.99f);
             canvas.fill_rounded_rect(r, rad, render::Paint::vertical(lit(t.secondary_top), lit(t.secondary_bottom)));
             canvas.stroke_rounded_rect(shapes::inset(r, 1), rad, 1.5f, t.panel_edge);
             label_color = on ? t.text : t.text_muted;

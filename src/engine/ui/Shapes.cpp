@@ -55,12 +55,12 @@ void ring(Canvas& canvas, Rect inner, float inner_radius, float width, Color in,
 
 Rect inset(Rect r, float by) { return {r.x + by, r.y + by, r.w - 2 * by, r.h - 2 * by}; }
 
-void soft_shadow(Canvas& canvas, Rect r, float radius, float blur, Color color) {
+void soft_shadow(Canvas& canvas, Rect r, float radius, float blur, Color color, bool hollow) {
     // A solid core that reaches half the blur in, then a ring that fades out beyond the edge,
     // so the shadow has no visible step.
     const float half = std::min(blur * 0.5f, std::min(r.w, r.h) * 0.25f);
     const Rect core = inset(r, half);
-    canvas.fill_rounded_rect(core, std::max(0.0f, radius - half), color);
+    if (!hollow) canvas.fill_rounded_rect(core, std::max(0.0f, radius - half), color);
     ring(canvas, core, std::max(0.0f, radius - half), blur + half, color, with_alpha(color, 0));
 }
 
@@ -70,7 +70,12 @@ void glow_outline(Canvas& canvas, Rect r, float radius, float width, Color color
 
 void surface(Canvas& canvas, Rect r, float radius, Color top, Color bottom, bool shadow) {
     const Theme& t = theme();
-    if (shadow) soft_shadow(canvas, {r.x, r.y + t.shadow_blur * 0.35f, r.w, r.h}, radius, t.shadow_blur, t.shadow);
+    // The body hides the shadow's middle; through its slight translucency the middle would
+    // darken it by a few hundredths, too little to see and not worth a second fill. A faded
+    // surface shows what lies under it, so there the middle is drawn.
+    if (shadow)
+        soft_shadow(canvas, {r.x, r.y + t.shadow_blur * 0.35f, r.w, r.h}, radius, t.shadow_blur, t.shadow,
+                    canvas.opacity() > 0.99f);
     canvas.fill_rounded_rect(r, radius, render::Paint::vertical(top, bottom));
     canvas.stroke_rounded_rect(inset(r, 0.75f), radius, 1.5f, t.panel_edge);
     // A faint sheen along the top edge, as light from above would leave.
