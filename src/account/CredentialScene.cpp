@@ -200,37 +200,37 @@ void BuildReset(Layout& L, Node& login, LoginScreenManager& form, CredentialsUIM
 
     Node& step1 = At(area, "m_forgetPasswordParent", 0, 0, W, 920);
     reset.m_forgetPasswordParent = &step1;
-    L.Title(step1, "Forgot your password?", W, 70);
-    L.Body(step1, "Enter the e-mail address of your account\nand we will send you a six-digit code.", X, 160, FW, 100);
-    reset.m_EmailId_InputField = &L.AddField(step1, "m_EmailId_InputField", "E-mail", "you@example.com", Type::Email, X, 340, FW);
-    L.AddButton(step1, "SendOTPtoResetPassword", "Send code", Button::Look::Primary, X, 500, FW, 96,
+    L.Title(step1, "Forgot your password?", W, 110);
+    L.Body(step1, "Enter the e-mail address of your account\nand we will send you a six-digit code.", X, 200, FW, 100);
+    reset.m_EmailId_InputField = &L.AddField(step1, "m_EmailId_InputField", "E-mail", "you@example.com", Type::Email, X, 380, FW);
+    L.AddButton(step1, "SendOTPtoResetPassword", "Send code", Button::Look::Primary, X, 540, FW, 96,
                 [&reset] { reset.SendOTPtoResetPassword(); });
-    L.AddButton(step1, "OnBackFromForgetScreenClicked", "Back to sign in", Button::Look::Ghost, 230, 630, 400, 64,
+    L.AddButton(step1, "OnBackFromForgetScreenClicked", "Back to sign in", Button::Look::Ghost, 230, 670, 400, 64,
                 [&reset] { reset.OnBackFromForgetScreenClicked(); });
 
     Node& step2 = At(area, "m_OtpVerificationScreen", 0, 0, W, 920);
     reset.m_OtpVerificationScreen = &step2;
-    L.Title(step2, "Check your e-mail", W, 70);
-    L.Body(step2, "Enter the six-digit code from the e-mail\nwe have just sent you.", X, 160, FW, 100);
-    auto& otp = L.AddField(step2, "m_OTP_InputField", "Code", "Six-digit code", Type::Integer, X, 340, FW);
+    L.Title(step2, "Check your e-mail", W, 110);
+    L.Body(step2, "Enter the six-digit code from the e-mail\nwe have just sent you.", X, 200, FW, 100);
+    auto& otp = L.AddField(step2, "m_OTP_InputField", "Code", "Six-digit code", Type::Integer, X, 380, FW);
     otp.character_limit = 6;
     reset.m_OTP_InputField = &otp;
-    L.AddButton(step2, "VerifyOtpToResetPassword", "Verify code", Button::Look::Primary, X, 500, FW, 96,
+    L.AddButton(step2, "VerifyOtpToResetPassword", "Verify code", Button::Look::Primary, X, 540, FW, 96,
                 [&reset] { reset.VerifyOtpToResetPassword(); });
-    L.AddButton(step2, "ResendOTP", "Send a new code", Button::Look::Ghost, 230, 630, 400, 64,
+    L.AddButton(step2, "ResendOTP", "Send a new code", Button::Look::Ghost, 230, 670, 400, 64,
                 [&reset] { reset.ResendOTP(); });
-    L.AddButton(step2, "OnBackFromOtpVerificationClicked", "Back", Button::Look::Ghost, 230, 710, 400, 64,
+    L.AddButton(step2, "OnBackFromOtpVerificationClicked", "Back", Button::Look::Ghost, 230, 750, 400, 64,
                 [&reset] { reset.OnBackFromOtpVerificationClicked(); });
 
     Node& step3 = At(area, "m_updatePasswordScreen", 0, 0, W, 920);
     reset.m_updatePasswordScreen = &step3;
-    L.Title(step3, "Choose a new password", W, 70);
-    L.Body(step3, "At least six characters. Something only you would know.", X, 160, FW, 60);
+    L.Title(step3, "Choose a new password", W, 110);
+    L.Body(step3, "At least six characters,\nsomething only you would know.", X, 200, FW, 100);
     reset.m_newPassword_InputField =
-        &L.AddField(step3, "m_newPassword_InputField", "New password", "New password", Type::Password, X, 300, FW);
+        &L.AddField(step3, "m_newPassword_InputField", "New password", "New password", Type::Password, X, 380, FW);
     reset.m_confirmNewPassword_InputField = &L.AddField(step3, "m_confirmNewPassword_InputField", "Confirm new password",
-                                                        "The same password again", Type::Password, X, 450, FW);
-    L.AddButton(step3, "OnUpdatePasswordClicked", "Save password", Button::Look::Primary, X, 600, FW, 96,
+                                                        "The same password again", Type::Password, X, 530, FW);
+    L.AddButton(step3, "OnUpdatePasswordClicked", "Save password", Button::Look::Primary, X, 680, FW, 96,
                 [&reset] { reset.OnUpdatePasswordClicked(); });
 
     // A status panel the reset area keeps hidden; its back control returns to the first step.
