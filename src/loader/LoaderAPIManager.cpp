@@ -66,30 +66,37 @@ void LoaderAPIManager::OnReplayAnswer(const CompletedRequest& request) {
         return Continue();
     }
     if (request.statusCode == 401) {
-        queue.RemoveTopRequest();
-        (void)UserData::SaveMissedAPIs();
-        return Continue();
+        if (queue.IsLoginAPIPresent()) {
+            queue.RemoveTopRequest();  // the loader's own sign-in: it carries no user data
+            (void)UserData::SaveMissedAPIs();
+            return Continue();
+        }
+        Console::warning("The service refused " + queue.m_Request_List.front().endpoint +
+                         " as unauthorised; it is kept aside on the device");
+        return ParkAndContinue();
     }
     if (IsRefusal(request.statusCode) && !queue.IsLoginAPIPresent()) {
         RequestData& top = queue.m_Request_List.front();
         if (++top.refusals >= MissedAPIs::kRefusalsBeforeParking) {
             Console::warning("The service refused " + top.endpoint + " " + std::to_string(top.refusals) +
                              " times; it is kept aside on the device");
-            queue.ParkTopRequest();
-            (void)UserData::SaveMissedAPIs();
-            engine::core::Ref<LoaderAPIManager> self(this);
-            auto go_on = [self] {
-                if (LoaderAPIManager* live = self.get()) live->Continue();
-            };
-            if (!ui_) return go_on();
-            ui_->ShowPopUp("Information",
-                           "Some of your progress could not be sent. It is kept safe on this device.",
-                           IconType::WARNING, go_on);
-            return;
+            return ParkAndContinue();
         }
         (void)UserData::SaveMissedAPIs();
     }
     Stop();
+}
+
+void LoaderAPIManager::ParkAndContinue() {
+    UserData::MissedAPIs().ParkTopRequest();
+    (void)UserData::SaveMissedAPIs();
+    if (!ui_ || userToldOfParking_) return Continue();
+    userToldOfParking_ = true;
+    engine::core::Ref<LoaderAPIManager> self(this);
+    ui_->ShowPopUp("Information", "Some of your progress could not be sent. It is kept safe on this device.",
+                   IconType::WARNING, [self] {
+                       if (LoaderAPIManager* live = self.get()) live->Continue();
+                   });
 }
 
 void LoaderAPIManager::Continue() {

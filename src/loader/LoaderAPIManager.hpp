@@ -7,7 +7,10 @@
 // Refusals: a request the service refuses with a 4xx status that retrying cannot mend
 // (not 401, 408 or 429) counts a refusal; at the third replay that is refused it is moved to
 // the parked list in MissedAPI.dat, so it no longer holds up every request behind it, and the
-// user is told. Nothing the service has not acknowledged is deleted.
+// user is told. A request answered 401 is never retried, as the service asks, but it is
+// parked in the same way rather than deleted: only the sign-in the loader itself put in front
+// is dropped. Nothing the service has not acknowledged is deleted, and the user hears of
+// parked work once a replay.
 
 #include <string>
 
@@ -28,7 +31,10 @@ private:
     void OnReplayAnswer(const CompletedRequest& request);
     void Continue();
     void Stop();
+    // Moves the front request to the parked list, tells the user (once a replay), goes on.
+    void ParkAndContinue();
 
     LoaderUIManager* ui_ = nullptr;
     PostMissedUpdatesRequestAPI* requester_ = nullptr;
+    bool userToldOfParking_ = false;
 };

@@ -106,13 +106,18 @@ TEST_F(ReplayTest, ANetworkFailureAlsoKeepsTheRequest) {
     EXPECT_EQ(QueuedEndpoints(), (std::vector<std::string>{"login", "a"}));
 }
 
-TEST_F(ReplayTest, A401DropsThatRequestAndTheReplayGoesOn) {
+TEST_F(ReplayTest, A401ParksThatRequestUnretriedAndTheReplayGoesOn) {
     Enqueue("a");
     Enqueue("b");
     server.answer("a", {{401, ""}});
     OpenLoaderFrom("MapScene");
+    EXPECT_EQ(TextOf("messageTitle"), "Information");
+    PressOk();
+    Frames(12);
     EXPECT_EQ(SentPaths(), (std::vector<std::string>{"/api/login", "/api/a", "/api/b"}));
     EXPECT_TRUE(QueuedEndpoints().empty());
+    ASSERT_EQ(UserData::MissedAPIs().m_Parked_List.size(), 1u);
+    EXPECT_EQ(UserData::MissedAPIs().m_Parked_List[0].endpoint, "a");
 }
 
 TEST_F(ReplayTest, ASignInAnswerWithoutATokenKeepsTheStoredOneForTheRestOfTheReplay) {

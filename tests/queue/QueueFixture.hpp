@@ -297,6 +297,10 @@ protected:
         auto q = UserData::Load<MissedAPIs>(UserData::MISSED_API_FILE_NAME);
         return q ? q->m_Request_List : std::vector<RequestData>{};
     }
+    static std::vector<RequestData> ParkedInFile() {
+        auto q = UserData::Load<MissedAPIs>(UserData::MISSED_API_FILE_NAME);
+        return q ? q->m_Parked_List : std::vector<RequestData>{};
+    }
     static std::vector<std::string> Endpoints(const std::vector<RequestData>& list) {
         std::vector<std::string> out;
         for (const auto& r : list) out.push_back(r.endpoint);

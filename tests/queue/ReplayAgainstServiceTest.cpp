@@ -82,18 +82,20 @@ TEST_F(QueueAgainstService, OfflineWorkSurvivesARestartAndReplaysInOrderWithTheF
 }
 
 // A sign-in refused with 401 is dropped and the rest go out with the token the app had; each
-// request refused with 401 is dropped the same way, and the replay goes on to the next.
+// request refused with 401 is never retried but kept aside on the device, and the replay goes
+// on to the next.
 struct RefusedSignIn {
     const char* name;
     bool oldTokenWorks;
     Strings stored;
+    Strings parked;
     const char* meditation;
 };
 
 class RefusedSignInTest : public QueueAgainstService,
                           public ::testing::WithParamInterface<RefusedSignIn> {};
 
-TEST_P(RefusedSignInTest, TheSignInAndEveryRequestAnswered401AreDroppedAndTheReplayGoesOn) {
+TEST_P(RefusedSignInTest, TheSignInIsDroppedAndEveryRequestAnswered401IsParkedAndTheReplayGoesOn) {
     const auto& c = GetParam();
     SignUpAndSignIn("sky@example.org");
     QueueFourOffline();
@@ -106,14 +108,16 @@ TEST_P(RefusedSignInTest, TheSignInAndEveryRequestAnswered401AreDroppedAndTheRep
     EXPECT_EQ(transport.paths(), (Strings{"login", kLog, kUnlock, kLog}));
     EXPECT_EQ(transport.sent()[0].response.status, 401);
     EXPECT_TRUE(QueueFile().empty());
+    EXPECT_EQ(Endpoints(ParkedInFile()), c.parked);
+    EXPECT_EQ(notes.size(), c.parked.empty() ? 0u : 1u);  // told once a replay
     EXPECT_EQ(StoredCodes(), c.stored);
     EXPECT_EQ(ModuleStates(firstToken).at("Meditation"), c.meditation);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedSignInTest,
-    ::testing::Values(RefusedSignIn{"OldTokenStillWorks", true, {"1:map", "1:oracle"}, "Unlocked"},
-                      RefusedSignIn{"OldTokenRevoked", false, {}, "Locked"}),
+    ::testing::Values(RefusedSignIn{"OldTokenStillWorks", true, {"1:map", "1:oracle"}, {}, "Unlocked"},
+                      RefusedSignIn{"OldTokenRevoked", false, {}, {kLog, kUnlock, kLog}, "Locked"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QueueAgainstService, ARequestTheServiceRefusesIsRetriedTwiceThenParkedWithANote) {
