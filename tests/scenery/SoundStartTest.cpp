@@ -1,0 +1,82 @@
+// The sound owner made from the game's own catalogue: what is ready at the first frame, a
+// meditation clip asked for before the background made it, and a second owner that makes
+// nothing.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "art/sound/SoundCatalogue.hpp"
+#include "core/net/Services.hpp"
+#include "engine/audio/AudioSystem.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Node.hpp"
+#include "scenery/SoundManager.hpp"
+
+namespace {
+
+using engine::core::Node;
+
+std::string NameOf(const engine::audio::ClipPtr& clip) { return clip ? clip->name() : "(none)"; }
+
+TEST(SoundStart, TheAppMusicPlaysAtOnceAndMeditationClipsArriveInCatalogueOrder) {
+    Services::Get() = Services{};
+    engine::audio::AudioSystem audio;
+    SoundManager::SetAudio(&audio);
+    int duplicateClips = -1;
+    {
+        engine::core::Engine engine;
+        engine.scenes().add("Start", [](Node& root) { SoundManager::Create(root); });
+        engine.scenes().add("Again", [&](Node& root) {
+            const SoundManager& made = SoundManager::Create(root);
+            duplicateClips = static_cast<int>(made.musicClips.size() + made.meditationSoundClips.size());
+        });
+        engine.load_scene("Start");
+        engine.run_frame();
+        SoundManager* sound = SoundManager::Instance();
+        ASSERT_NE(sound, nullptr);
+        const auto& music = art::sound::music_names();
+        const auto& nature = art::sound::nature_names();
+        ASSERT_EQ(sound->musicClips.size(), music.size());
+        ASSERT_EQ(sound->meditationSoundClips.size(), nature.size());
+        EXPECT_EQ(NameOf(sound->musicClips[0]), music[0]);
+        EXPECT_EQ(NameOf(audio.channel(2).clip()), music[0]);
+        EXPECT_TRUE(audio.channel(2).is_playing());
+        ASSERT_FALSE(sound->sfxClips.empty());
+        EXPECT_NE(sound->sfxClips[0], nullptr);
+
+        // Asked for at once, a clip still being made is waited for, never skipped.
+        sound->PlayMeditationMusic(2);
+        EXPECT_EQ(NameOf(audio.channel(0).clip()), music[2]);
+        sound->PlayMeditationSound(3);
+        EXPECT_EQ(NameOf(audio.channel(1).clip()), nature[3]);
+        sound->PlayMeditationSound(static_cast<int>(nature.size()));  // outside the list
+        EXPECT_EQ(audio.channel(1).clip(), nullptr);
+
+        // The rest join their lists while frames run.
+        auto complete = [&] {
+            for (const auto& c : sound->musicClips)
+                if (!c) return false;
+            for (const auto& c : sound->meditationSoundClips)
+                if (!c) return false;
+            return true;
+        };
+        for (int i = 0; i < 600 && !complete(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            engine.run_frame();
+        }
+        ASSERT_TRUE(complete());
+        for (std::size_t i = 0; i < music.size(); ++i) EXPECT_EQ(NameOf(sound->musicClips[i]), music[i]);
+        for (std::size_t i = 0; i < nature.size(); ++i) EXPECT_EQ(NameOf(sound->meditationSoundClips[i]), nature[i]);
+
+        // A second owner makes no clips and leaves the first in place.
+        engine.load_scene("Again");
+        engine.run_frame();
+        EXPECT_EQ(duplicateClips, 0);
+        EXPECT_EQ(SoundManager::Instance(), sound);
+    }
+    SoundManager::SetAudio(nullptr);
+}
+
+}  // namespace
