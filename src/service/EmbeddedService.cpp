@@ -12,7 +12,9 @@ std::unique_ptr<EmbeddedService> EmbeddedService::start(const std::filesystem::p
     settings.database = directory / "service.db";
     settings.outbox = directory / "outbox";
     settings.files = directory / "files";
-    settings.threads = 4;
+    // More workers than the app's client opens connections, so a connection it keeps alive
+    // idle never leaves a request waiting for a worker.
+    settings.threads = 8;
     return start(settings, error);
 }
 

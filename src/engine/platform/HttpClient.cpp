@@ -99,6 +99,9 @@ curl_slist* build_headers(const HttpRequest& request) {
 HttpClient::HttpClient() {
     global_init();
     multi_ = curl_multi_init();
+    // The app talks to one service; more requests than this wait for a connection to come
+    // free instead of opening new ones that a small server would have to hold open idle.
+    curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, 4L);
 }
 
 HttpClient::~HttpClient() {
