@@ -13,6 +13,7 @@
 #include "art/effects/ParticlePresets.hpp"
 #include "art/wisp/WispClips.hpp"
 #include "art/wisp/WispView.hpp"
+#include "core/state/PressFeedback.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/anim/ParticleEmitter.hpp"
 #include "engine/core/Engine.hpp"
@@ -450,6 +451,14 @@ void RegisterWidgetGallery(engine::core::SceneRegistry& scenes) {
         auto& guide = wisp.add<WispAnimator>();
         guide.setIdleState = true;
         guide.seed(3);
+
+        // Every button of the gallery gives the game's press feedback: it shrinks a step and
+        // clicks on press, and grows back on release.
+        std::vector<Button*> buttons;
+        root.get_all_in_children<Button>(buttons, true);
+        for (Button* b : buttons)
+            SharedWidgets::BindPressFeedback(*b, [](Node* n) { PressFeedback::Down(n); },
+                                             [](Node* n) { PressFeedback::Up(n); });
 
         screen.popUp = &SharedWidgets::BuildPopUp(root);
         screen.indicator = &SharedWidgets::BuildActivityIndicator(root);

@@ -122,3 +122,8 @@ expect text loadingText Wisp is gathering your progress
 wait 2.2
 expect hidden ActivityIndicator
 expect text m_status_Text Done
+
+# A press and a release one at a time make a click too.
+press OnLaterClicked
+release OnLaterClicked
+expect text m_status_Text Later pressed

@@ -117,3 +117,18 @@ TEST_F(PopUpScreen, IconsAreDrawnInTheirOwnColours) {
     EXPECT_GT(ok[1], ok[0]);   // green over red
     EXPECT_GT(bad[0], bad[1]); // red over green
 }
+
+TEST_F(PopUpScreen, ABoxOpenedWhileBusyIsDrawnAndPressedOverTheIndicator) {
+    // The screen built its indicator after the box, so the indicator's veil lies above it
+    // until the box is opened.
+    int answered = 0;
+    activity->ShowIndicator("Saving");
+    popUp->ShowPopUp("Error", "Please try again.", IconType::ERROR, PopUpType::OK,
+                     [&](PopUpEventType e) { answered += e == PopUpEventType::OK; });
+    frames(20);
+    const auto r = engine::ui::RectTransform::of(*popUp->okButton)->world_rect();
+    run("pointer " + std::to_string(r.x + r.w / 2) + " " + std::to_string(r.y + r.h / 2) + "\ndown\nup\n");
+    EXPECT_EQ(answered, 1);
+    EXPECT_FALSE(popUp->IsShown());
+    EXPECT_TRUE(activity->IsShown());
+}

@@ -26,8 +26,8 @@ public:
     float cell_width = 300;
     float spacing = 40;
     float snap_seconds = 0.3f;
-    float side_scale = 0.78f;
-    static constexpr float kFlick = 3;  // cells per second that count as a flick  // the size of a cell one step from the centre
+    float side_scale = 0.78f;           // the size of a cell one step from the centre
+    static constexpr float kFlick = 3;  // cells per second that count as a flick
 
     void set_count(int count);
     int count() const { return static_cast<int>(cells_.size()); }
