@@ -15,8 +15,13 @@ void LoginRequestAPI::SubmitLoginDetails(const std::string& loginKey, const std:
 }
 
 void RegisterRequestAPI::SubmitRegisterDetails(const std::string& name, const std::string& email,
-                                               const std::string& pswd, const std::string& c_pswd) {
+                                               const std::string& pswd, const std::string& c_pswd,
+                                               const RegisterLinks& links) {
     FieldMap fields{{kJsonName, name}, {kJsonEmail, email}, {kJsonPassword, pswd}, {kJsonConfirmPassword, c_pswd}};
+    auto given = [](const std::string& v) { return !v.empty() && v != "0"; };
+    if (given(links.phoneNumber)) fields.emplace_back(kJsonPhoneNumber, links.phoneNumber);
+    if (given(links.clinicId)) fields.emplace_back(kJsonClinicId, links.clinicId);
+    if (given(links.clinicianId)) fields.emplace_back(kJsonClinicianId, links.clinicianId);
     SendForRecord(this, &RegisterRequestAPI::onRegisterDataResponse,
                   MakeRequest(APIType::POST, "register", std::move(fields), ""));
 }

@@ -26,6 +26,14 @@ public:
     void SubmitLoginDetails(const std::string& loginKey, const std::string& pswd);
 };
 
+// What the register panel gathers beyond the account itself: the telephone number as
+// "+code-number" and the chosen clinic's and clinician's ids ("" or "0" for none).
+struct RegisterLinks {
+    std::string phoneNumber;
+    std::string clinicId;
+    std::string clinicianId;
+};
+
 class RegisterRequestAPI : public engine::core::Controller {
 public:
     std::string kJsonName = "name";
@@ -34,9 +42,15 @@ public:
     std::string kJsonConfirmPassword = "c_password";
     std::string kJsonGender = "gender";  // registration sends neither of these two
     std::string kJsonAge = "age";
+    // The account's link to its clinic, and the number it may sign in with; each sent only
+    // when the user gave it.
+    std::string kJsonPhoneNumber = "phone_number";
+    std::string kJsonClinicId = "clinic_id";
+    std::string kJsonClinicianId = "clinician_id";
     Event<RegisterData> onRegisterDataResponse;
     void SubmitRegisterDetails(const std::string& name, const std::string& email,
-                               const std::string& pswd, const std::string& c_pswd);
+                               const std::string& pswd, const std::string& c_pswd,
+                               const RegisterLinks& links = {});
 };
 
 class ClinicInfoRequestAPI : public engine::core::Controller {

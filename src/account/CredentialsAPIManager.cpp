@@ -127,14 +127,15 @@ void CredentialsAPIManager::LoginAPIHit(const std::string& loginKey, const std::
 }
 
 void CredentialsAPIManager::RegisterAPIHit(const std::string& name, const std::string& email,
-                                           const std::string& pswd, const std::string& c_pswd) {
+                                           const std::string& pswd, const std::string& c_pswd,
+                                           const RegisterLinks& links) {
     if (!CanSend() || !m_registerRequest) return;
     Console::protect(pswd);
     Console::protect(c_pswd);
     ShowIndicator();
     Attach(m_registerRequest->onRegisterDataResponse, registerListener_,
            [this](const RegisterData& d) { OnRegisterResponseReceived(d); });
-    m_registerRequest->SubmitRegisterDetails(name, email, pswd, c_pswd);
+    m_registerRequest->SubmitRegisterDetails(name, email, pswd, c_pswd, links);
     userId = email;
     password = pswd;
 }

@@ -37,7 +37,7 @@ public:
 
     void LoginAPIHit(const std::string& loginKey, const std::string& pswd);
     void RegisterAPIHit(const std::string& name, const std::string& email, const std::string& pswd,
-                        const std::string& c_pswd);
+                        const std::string& c_pswd, const RegisterLinks& links = {});
     void FetchClinicInfoAPIHit();
     void ResendMailAPIHit(const std::string& loginKey);
     void ResetPasswordAPIHit(const std::string& loginNumber);

@@ -77,7 +77,9 @@ void RegisterScreenManager::ShowPassword(InputField* field) {
 void RegisterScreenManager::OnRegisterButtonClicked() {
     if (!FetchAndValidateRegisterEntries()) return;
     if (auto* api = CredentialsAPIManager::Instance())
-        api->RegisterAPIHit(m_userName, m_email, m_password, m_confirmPassword);
+        api->RegisterAPIHit(m_userName, m_email, m_password, m_confirmPassword,
+                            {m_phoneNumber.empty() ? "" : m_phoneNumberWithCountryCode, clinic_RefID,
+                             clinician_RefID});
 }
 
 bool RegisterScreenManager::FetchAndValidateRegisterEntries() {

@@ -299,6 +299,8 @@ TEST_F(CredentialScreen, RegistersWithClinicClinicianAndTermsThenSignsInToTheMap
         "type m_confirmPasswodr_InpuField Quiet-river7\n"
         "select m_gender_Dropdown 1\n"
         "type m_age_InputField 29\n"
+        "type m_countryCode_InputField 44\n"
+        "type m_phoneNumber_InputField 7700900555\n"
         "select m_clinic_DropDown 1\n"
         "expect interactable m_clinician_Dropdown\n"
         "select m_clinician_Dropdown 2\n"
@@ -338,10 +340,16 @@ TEST_F(CredentialScreen, RegistersWithClinicClinicianAndTermsThenSignsInToTheMap
     EXPECT_EQ(appEvents.events()[0].name, "fb_mobile_complete_registration");
     Shot("popup-success");
 
-    // Exactly the four fields, without an Authorization header.
+    // The account, the number it may sign in with and its clinic's ids, without an
+    // Authorization header.
     const auto registered = http.to("register");
     ASSERT_EQ(registered.size(), 1u);
-    EXPECT_EQ(Keys(FormFields(registered[0].body)), (std::vector<std::string>{"name", "email", "password", "c_password"}));
+    const auto sent = FormFields(registered[0].body);
+    EXPECT_EQ(Keys(sent), (std::vector<std::string>{"name", "email", "password", "c_password", "phone_number",
+                                                     "clinic_id", "clinician_id"}));
+    EXPECT_EQ(sent[4].second, "+44-7700900555");
+    EXPECT_EQ(sent[5].second, "1");
+    EXPECT_EQ(sent[6].second, "102");
     EXPECT_FALSE(registered[0].has_header("Authorization"));
     EXPECT_TRUE(http.to("login").empty());
 
