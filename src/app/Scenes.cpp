@@ -10,6 +10,8 @@
 #include "loader/LoaderScene.hpp"
 #include "scenery/SoundManager.hpp"
 #include "engine/core/Node.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/core/SceneRegistry.hpp"
 
 namespace app {
@@ -24,8 +26,13 @@ void AddInternet(Node& root) {
 
 void Placeholder(engine::core::SceneRegistry& scenes, const char* name, const char* subtitle) {
     scenes.add(name, [name, subtitle](Node& root) {
-        root.add_child("Backdrop").add<PlaceholderView>(name, subtitle);
+        root.add_child("Backdrop").add<PlaceholderView>(subtitle, "This part of the valley opens soon.");
         AddInternet(root);
+        // A screen still to come always leads back to the map.
+        Node& back = engine::ui::add_ui_node(root, "OnBackToMapClicked");
+        engine::ui::RectTransform::of(back)->place({0.5f, 1}, {0, -150}, {360, 96});
+        auto& button = back.add<engine::ui::Button>("Back to the map", engine::ui::Button::Look::Secondary);
+        button.on_click.add([] { AppUtility::LoadScene(SceneName::MapScene); });
     });
 }
 

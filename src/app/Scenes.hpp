@@ -19,7 +19,8 @@ void RegisterWidgetGallery(engine::core::SceneRegistry& scenes);    // WidgetGal
 
 // Every scene that replays the queue when the connection returns carries an Internet object.
 void AddInternet(engine::core::Node& root);
-// A scene whose screens are still to come: its name on the calm backdrop.
+// A scene whose screens are still to come: what comes there on the calm backdrop, and the way
+// back to the map.
 void Placeholder(engine::core::SceneRegistry& scenes, const char* name, const char* subtitle);
 
 }  // namespace app
