@@ -55,7 +55,6 @@ using namespace engine::ui;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kCardTop = 176;
 constexpr float kCardHeight = 690;
 constexpr float kCardWidth = 580;
