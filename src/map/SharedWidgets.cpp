@@ -45,6 +45,22 @@ void SharedWidgets::BindPressFeedback(Button& button, std::function<void(Node*)>
     button.on_release.add([n, up = std::move(up)] { up(n); });
 }
 
+namespace {
+
+// The indicator's spinner turns and shows the indicator's text; the view starts hidden.
+ActivityIndicator& WireSpinner(Node& view, ActivityIndicator& indicator, Node& spinner, Text& text) {
+    auto& rotation = spinner.add<RotationForLoading>();
+    rotation.speed = 120;
+    rotation.activityIndicator = &indicator;
+    rotation.isDisplayText = true;
+    rotation.loadingText = &text;
+    indicator.loading = &rotation;
+    view.set_active(false);
+    return indicator;
+}
+
+}  // namespace
+
 PopUpHandler& SharedWidgets::BuildPopUp(Node& parent, bool withYesNo) {
     const Theme& t = theme();
     Node& host = add_ui_node(parent, "PopUpHandler");
@@ -55,7 +71,9 @@ PopUpHandler& SharedWidgets::BuildPopUp(Node& parent, bool withYesNo) {
     Node& popUp = Veil(host, "popUp", 1.0f);
     handler.popUp = &popUp;
     Node& box = Place(popUp, "Box", {0.5f, 0.5f}, {0, 20}, {900, 520});
-    box.add<Panel>();
+    // Opaque, unlike the screens' cards: the screen behind must not show through a message.
+    auto& surface = box.add<Panel>();
+    surface.top.a = surface.bottom.a = 255;
 
     Node& icon = Place(box, "messageIcon", {0.5f, 0}, {0, 0}, {170, 170});
     handler.messageIcon = &icon.add<Image>();
@@ -116,14 +134,7 @@ ActivityIndicator& SharedWidgets::BuildActivityIndicator(Node& parent) {
     art.raycast_target = false;
     Node& label = Place(view, "loadingText", {0.5f, 0.5f}, {0, 130}, {660, 60});
     auto& text = label.add<Text>("", text_style(t.font_body, t.accent_soft, FontWeight::Medium, HAlign::Center));
-    auto& rotation = spinner.add<RotationForLoading>();
-    rotation.speed = 120;
-    rotation.activityIndicator = &indicator;
-    rotation.isDisplayText = true;
-    rotation.loadingText = &text;
-    indicator.loading = &rotation;
-    view.set_active(false);
-    return indicator;
+    return WireSpinner(view, indicator, spinner, text);
 }
 
 ActivityIndicator& SharedWidgets::BuildInlineActivityIndicator(Node& parent, Vec2 centre, float size) {
@@ -135,14 +146,7 @@ ActivityIndicator& SharedWidgets::BuildInlineActivityIndicator(Node& parent, Vec
     spinner.add<Image>(SharedArt::Spinner()).raycast_target = false;
     Node& label = Place(view, "loadingText", {0, 0}, {centre.x, centre.y + size * 0.5f + 44}, {1000, 56});
     auto& text = label.add<Text>("", text_style(t.font_body, t.accent_soft, FontWeight::Medium, HAlign::Center));
-    auto& rotation = spinner.add<RotationForLoading>();
-    rotation.speed = 120;
-    rotation.activityIndicator = &indicator;
-    rotation.isDisplayText = true;
-    rotation.loadingText = &text;
-    indicator.loading = &rotation;
-    view.set_active(false);
-    return indicator;
+    return WireSpinner(view, indicator, spinner, text);
 }
 
 LoadingManager& SharedWidgets::BuildLoadingScreen(Node& parent) {
