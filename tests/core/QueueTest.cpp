@@ -79,6 +79,48 @@ TEST_F(QueueTest, TheFileKeepsTheQueueButNeverThePassword) {
     EXPECT_EQ(again._mCounter, 2);
 }
 
+// Edits and deletions of an entry whose save still waits rewrite every queued save of that
+// entry (matched by creation time to the tick) and save the file; other saves stay as they are.
+TEST_F(QueueTest, AnEditedOrDeletedEntryRewritesItsQueuedSavesAndTheFile) {
+    using engine::data::DateTime;
+    auto entryAt = [](std::int64_t ticks, const std::string& message) {
+        Entry e;
+        e.created = DateTime(ticks, engine::data::DateTimeKind::Local);
+        e.message = message;
+        e.status = "published";
+        return e;
+    };
+    const std::int64_t t = DateTime(2026, 12, 1, 9, 30, 0).Ticks();
+    MissedAPIs& q = UserData::MissedAPIs();
+    EXPECT_FALSE(q.UpdateJournalEntry(entryAt(t, "x"), false));  // nothing queued
+    EXPECT_FALSE(std::filesystem::exists(dir / "MissedAPI.dat"));
+
+    q.AddRequest(Post("user/journal/save", engine::json::to_text(entryAt(t, "first words"))));
+    q.AddRequest(Post("user/journal/save", engine::json::to_text(entryAt(t + 1, "another day"))));
+    q.AddRequest(Post("user/tracking/log/save", "{}"));
+    q.AddRequest(Post("user/journal/save", engine::json::to_text(entryAt(t, "first words, again"))));
+    EXPECT_FALSE(q.UpdateJournalEntry(entryAt(t + 2, "no such entry"), false));
+    EXPECT_FALSE(std::filesystem::exists(dir / "MissedAPI.dat"));
+
+    ASSERT_TRUE(q.UpdateJournalEntry(entryAt(t, "better words"), false));
+    UserData::ForgetCache();  // as the next run reads the file
+    auto messageAt = [](std::size_t i) {
+        return engine::json::from_text<Entry>(UserData::MissedAPIs().m_Request_List[i].json.value_or(""));
+    };
+    EXPECT_EQ(messageAt(1).message, "better words");
+    EXPECT_EQ(messageAt(2).message, "another day");
+    EXPECT_EQ(UserData::MissedAPIs().m_Request_List[3].json.value_or(""), "{}");
+    EXPECT_EQ(messageAt(4).message, "better words");
+
+    ASSERT_TRUE(UserData::MissedAPIs().UpdateJournalEntry(entryAt(t, "better words"), true));
+    UserData::ForgetCache();
+    for (std::size_t i : {1u, 4u}) {
+        EXPECT_EQ(messageAt(i).status, "deleted") << i;
+        EXPECT_TRUE(messageAt(i).deletedOnTime.has_value()) << i;
+    }
+    EXPECT_EQ(messageAt(2).status, "published");
+}
+
 TEST_F(QueueTest, AReplayedSignInGetsThePasswordAtSendingAndRequestsCarryTheirKey) {
     User& u = UserData::User();
     u.email = "ann@example.org";

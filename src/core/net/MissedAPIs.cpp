@@ -58,6 +58,24 @@ void MissedAPIs::RemoveTopRequest() {
     if (!m_Request_List.empty()) m_Request_List.erase(m_Request_List.begin());
 }
 
+bool MissedAPIs::UpdateJournalEntry(Entry entry, bool shouldDelete) {
+    bool rewritten = false;
+    for (RequestData& request : m_Request_List) {
+        if (request.endpoint != kJournalSaveEndpoint || !request.json) continue;
+        Entry queued;
+        if (!engine::json::from_text(*request.json, queued)) continue;
+        if (queued.created.Ticks() != entry.created.Ticks()) continue;
+        if (shouldDelete) {
+            entry.status = "deleted";
+            entry.deletedOnTime = engine::data::DateTime::Now();
+        }
+        request.json = engine::json::to_text(entry);
+        (void)UserData::SaveMissedAPIs();
+        rewritten = true;
+    }
+    return rewritten;
+}
+
 void MissedAPIs::ParkTopRequest() {
     if (m_Request_List.empty()) return;
     m_Parked_List.push_back(std::move(m_Request_List.front()));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/net/RequestData.hpp"
+#include "journal/Entry.hpp"
 #include "engine/data/Fields.hpp"
 
 class MissedAPIs {
@@ -34,6 +35,12 @@ public:
     void RemoveTopRequest();
     // Moves the first request to the parked list.
     void ParkTopRequest();
+    // An entry edited (or deleted) while its save still waits: every queued save of the entry
+    // with the same creation time is rewritten to carry `entry`, and the file is saved at once.
+    // False when no queued save holds it; the caller then sends the save itself.
+    bool UpdateJournalEntry(Entry entry, bool shouldDelete);
+
+    static constexpr const char* kJournalSaveEndpoint = "user/journal/save";
 
     // The sign-in request as it is stored (the password member empty).
     static RequestData MakeLoginRequest(int id);
