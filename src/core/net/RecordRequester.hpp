@@ -43,6 +43,27 @@ void SendForRecord(Requester* requester, Event<Record> Requester::*event, APIDat
     WWWJSON().Send(std::move(data));
 }
 
+// The same for requesters whose listeners read the answer themselves: the body text is raised
+// for success and failure alike.
+template <class Requester>
+void SendForText(Requester* requester, Event<std::string> Requester::*event, APIData data) {
+    engine::core::Ref<Requester> self(requester);
+    auto deliver = [self, event](const CompletedRequest& r) {
+        Requester* live = self.get();
+        if (!live || !(live->*event).HasListeners()) return;
+        (live->*event).Raise(r.bodyText);
+    };
+    data.continueWith = [deliver](const CompletedRequest& r) {
+        engine::data::Console::log(Extensions::Beautify(r.bodyText));
+        deliver(r);
+    };
+    data.errorWith = [deliver](const CompletedRequest& r) {
+        engine::data::Console::error("Status " + std::to_string(r.statusCode) + " : " + r.errorText);
+        deliver(r);
+    };
+    WWWJSON().Send(std::move(data));
+}
+
 // APIData for a form POST (or a GET when fields are absent) of one endpoint.
 inline APIData MakeRequest(APIType type, std::string endpoint, std::optional<FieldMap> fields,
                            std::string token) {
@@ -51,5 +72,12 @@ inline APIData MakeRequest(APIType type, std::string endpoint, std::optional<Fie
     data.endpoint = std::move(endpoint);
     data.fields = std::move(fields);
     data.token = std::move(token);
+    return data;
+}
+
+// APIData for a POST of a JSON body.
+inline APIData MakeJsonRequest(std::string endpoint, std::string json, std::string token) {
+    APIData data = MakeRequest(APIType::POST, std::move(endpoint), std::nullopt, std::move(token));
+    data.json = std::move(json);
     return data;
 }

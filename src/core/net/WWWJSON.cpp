@@ -69,7 +69,10 @@ std::string WWWJSON::DictionaryToJson(const FieldMap& fields) {
 
 HttpRequest WWWJSON::Compose(const APIData& data, const std::string& baseUrl) {
     HttpRequest request;
-    request.url = baseUrl + data.endpoint;
+    // Blanks around a path are no part of it (the weekly question's path carries one).
+    const auto first = data.endpoint.find_first_not_of(' ');
+    const auto last = data.endpoint.find_last_not_of(' ');
+    request.url = baseUrl + (first == std::string::npos ? "" : data.endpoint.substr(first, last - first + 1));
     switch (data.type) {
         case APIType::POST:
             request.method = HttpMethod::Post;
