@@ -128,6 +128,10 @@ void RegisterScreenManager::ResetRegisterScreenEntries() {
     Empty(m_phoneNumber_InputField);
     for (Dropdown* d : {m_gender_Dropdown, m_clinic_DropDown, m_clinician_Dropdown})
         if (d) d->clear_options();
+    // With the drop-downs emptied no clinic or clinician is chosen any more, so none goes
+    // with the next registration.
+    clinic_RefID = "0";
+    clinician_RefID = "0";
     ResetAndRefillGenderDefault();
 }
 
@@ -204,9 +208,11 @@ void RegisterScreenManager::DropDownContentFill(const ClinicInfoData& response) 
     clinicTeamInfo.emplace_back(PlaceholderClinic(), std::vector<ClinicianData>{});
     FillClinicDropDownList(clinicTeamInfo.front().first);
     FillClinicianDropDownList({PlaceholderClinician()});
-    // As a user's choice would: the placeholder clinic locks the clinician drop-down.
-    if (m_clinician_Dropdown) m_clinician_Dropdown->set_value(0);
+    // As a user's choice would: the placeholder clinic locks the clinician drop-down and
+    // clears both ids. The clinic goes first, as its choice leaves the clinician unchosen;
+    // both then stand on their placeholders.
     if (m_clinic_DropDown) m_clinic_DropDown->set_value(0);
+    if (m_clinician_Dropdown) m_clinician_Dropdown->set_value(0);
     if (response.data)
         for (const ClinicData& clinic : response.data->clinics) {
             clinicTeamInfo.emplace_back(clinic, clinic.clinicians);
