@@ -241,4 +241,59 @@ TEST_F(CredentialController, ASignInWritesTheUserRecordFromTheAnswerAndOpensTheM
     EXPECT_EQ(user.painting.words, (std::vector<std::string>{"Calm", "Light", "Warm"}));
 }
 
+// The panel switcher shows the container and exactly one panel; the login panel's back
+// control empties its four fields, while opening and closing the reset area keeps them.
+TEST_F(CredentialController, PanelsSwitchOneAtATimeAndOnlyTheBackControlEmptiesTheLoginFields) {
+    Open();
+    CredentialsUIManager& ui = UI();
+    struct Row {
+        void (CredentialsUIManager::*show)();
+        engine::core::Node* CredentialsUIManager::*panel;
+    } rows[] = {
+        {&CredentialsUIManager::ShowLoginScreen, &CredentialsUIManager::m_loginScreen},
+        {&CredentialsUIManager::ShowRegisterScreen, &CredentialsUIManager::m_registerScreen},
+        {&CredentialsUIManager::ShowEntryScreen, &CredentialsUIManager::m_entryScreen},
+        {&CredentialsUIManager::OnSelectRegisterClicked, &CredentialsUIManager::m_registerScreen},
+        {&CredentialsUIManager::OnSelectLoginClicked, &CredentialsUIManager::m_loginScreen},
+    };
+    for (const Row& r : rows) {
+        ui.m_credentialScreen->set_active(false);
+        (ui.*r.show)();
+        EXPECT_TRUE(ui.m_credentialScreen->active_self());
+        for (auto* p : {ui.m_entryScreen, ui.m_loginScreen, ui.m_registerScreen})
+            EXPECT_EQ(p->active_self(), p == ui.*r.panel) << p->name();
+    }
+    Frames(1);
+
+    LoginScreenManager& form = *ui.m_loginManager;
+    auto fill = [&] {
+        form.m_loginEmailId_InputField->set_text("a@bc.de");
+        form.m_loginCountryCode_InputField->set_text("44");
+        form.m_loginPhoneNumber_InputField->set_text("7700");
+        form.m_loginPassword_InputField->set_text("pw");
+    };
+    auto texts = [&] {
+        return std::vector<std::string>{form.m_loginEmailId_InputField->text(), form.m_loginCountryCode_InputField->text(),
+                                        form.m_loginPhoneNumber_InputField->text(),
+                                        form.m_loginPassword_InputField->text()};
+    };
+    fill();
+    form.OnForgotPasswordClicked();
+    EXPECT_TRUE(form.m_forgetPasswordPanel->active_self());
+    EXPECT_FALSE(form.m_loginScreenPanel->active_self());
+    form.OnBackFromForgetScreen();
+    EXPECT_FALSE(form.m_forgetPasswordPanel->active_self());
+    EXPECT_TRUE(form.m_loginScreenPanel->active_self());
+    EXPECT_EQ(texts(), (std::vector<std::string>{"a@bc.de", "44", "7700", "pw"}));
+
+    form.OnBackFromLoginClicked();
+    EXPECT_EQ(texts(), (std::vector<std::string>(4, "")));
+    EXPECT_TRUE(ui.m_entryScreen->active_self());
+    EXPECT_FALSE(ui.m_loginScreen->active_self());
+    // All three key fields can be typed in again.
+    EXPECT_TRUE(form.m_loginEmailId_InputField->interactable_self());
+    EXPECT_TRUE(form.m_loginCountryCode_InputField->interactable_self());
+    EXPECT_TRUE(form.m_loginPhoneNumber_InputField->interactable_self());
+}
+
 }  // namespace
