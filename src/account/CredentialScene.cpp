@@ -290,10 +290,9 @@ void BuildLogin(Layout& L, Node& container, CredentialsUIManager& ui, Credential
     code.on_value_changed.add([&form](const std::string&) { form.OnPhoneInputFieldValueChanged(); });
     phone.on_value_changed.add([&form](const std::string&) { form.OnPhoneInputFieldValueChanged(); });
 
+    // The confirmation mail goes to the account of the key typed, e-mail or phone number.
     L.AddButton(panel, "ResendMailAPIHit", "Resend the confirmation e-mail", Button::Look::Ghost, 190, 872, 480, 56,
-                [&api, &form] {
-                    api.ResendMailAPIHit(form.m_loginEmailId_InputField ? form.m_loginEmailId_InputField->text() : "");
-                });
+                [&api, &form] { api.ResendMailAPIHit(form.EnteredLoginKey()); });
     L.AddButton(panel, "OnForgotPasswordClicked", "Forgot password?", Button::Look::Ghost, X + FW - 300, 656, 300, 56,
                 [&form] { form.OnForgotPasswordClicked(); });
     L.AddButton(panel, "OnLoginButtonClicked", "Sign in", Button::Look::Primary, X, 748, FW, 96,

@@ -93,6 +93,12 @@ bool LoginScreenManager::FetchAndValidateLoginEntries() {
     return true;
 }
 
+std::string LoginScreenManager::EnteredLoginKey() const {
+    const std::string code = TextOf(m_loginCountryCode_InputField), phone = TextOf(m_loginPhoneNumber_InputField);
+    if (!code.empty() && !phone.empty()) return "+" + code + "-" + phone;
+    return TextOf(m_loginEmailId_InputField);
+}
+
 void LoginScreenManager::OnLoginButtonClicked() {
     if (!FetchAndValidateLoginEntries()) return;
     if (auto* api = CredentialsAPIManager::Instance())

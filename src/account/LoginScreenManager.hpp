@@ -46,6 +46,9 @@ public:
     void ShowPassword();
     void OnLoginButtonClicked();
     bool FetchAndValidateLoginEntries();
+    // The login key the fields give as they stand, as a sign-in would send it: "+" code "-"
+    // number when both phone fields hold text, else the e-mail. Shows nothing.
+    std::string EnteredLoginKey() const;
     void OnForgotPasswordClicked();
     void OnBackFromForgetScreen();
     void OnBackFromLoginClicked();

@@ -15,6 +15,7 @@
 #include "core/state/AppUtility.hpp"
 #include "core/state/PlayerPrefManager.hpp"
 #include "engine/render/SdlDisplay.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/Text.hpp"
@@ -294,6 +295,37 @@ TEST_F(CredentialController, PanelsSwitchOneAtATimeAndOnlyTheBackControlEmptiesT
     EXPECT_TRUE(form.m_loginEmailId_InputField->interactable_self());
     EXPECT_TRUE(form.m_loginCountryCode_InputField->interactable_self());
     EXPECT_TRUE(form.m_loginPhoneNumber_InputField->interactable_self());
+}
+
+// The login panel's resend control asks for the confirmation mail of the key typed, a phone
+// number written as a sign-in sends it or else the e-mail.
+TEST_F(CredentialController, TheResendControlSendsTheKeyTyped) {
+    server.answer("resend-verfication-email", {{200, R"({"data":{"success":"Sent."}})"}});
+    Open();
+    UI().ShowLoginScreen();
+    Frames(1);
+    LoginScreenManager& form = *UI().m_loginManager;
+    auto* resend = engine->scene_root()->find_descendant("ResendMailAPIHit");
+    ASSERT_NE(resend, nullptr);
+    struct Row {
+        const char *email, *code, *phone, *sent;
+    } rows[] = {
+        {"a@bc.de", "", "", "a@bc.de"},
+        {"", "44", "7700 900", "+44-7700 900"},
+        {"a@bc.de", "44", "", "a@bc.de"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.sent);
+        UI().ShowLoginScreen();
+        form.m_loginEmailId_InputField->set_text(r.email);
+        form.m_loginCountryCode_InputField->set_text(r.code);
+        form.m_loginPhoneNumber_InputField->set_text(r.phone);
+        resend->get<engine::ui::Button>()->on_click();
+        Frames(3);
+        EXPECT_EQ(FormFields(Last("resend-verfication-email").body), (Fields{{"login", r.sent}}));
+        EXPECT_EQ(PopUp().messageTitle->text(), "Success");
+        PopUp().HidePopUp();
+    }
 }
 
 }  // namespace
