@@ -14,6 +14,7 @@
 #include "core/GameFixture.hpp"
 #include "core/state/AppUtility.hpp"
 #include "core/state/PlayerPrefManager.hpp"
+#include "core/state/PressFeedback.hpp"
 #include "engine/render/SdlDisplay.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
@@ -326,6 +327,29 @@ TEST_F(CredentialController, TheResendControlSendsTheKeyTyped) {
         EXPECT_EQ(PopUp().messageTitle->text(), "Success");
         PopUp().HidePopUp();
     }
+}
+
+// A press shrinks the button by 0.1 on each of its three axes and plays the click; the
+// release gives it back its former scale without a sound.
+TEST_F(CredentialController, APressShrinksAllThreeAxesAndTheReleaseRestoresThem) {
+    static int clicks = 0;
+    clicks = 0;
+    PressFeedback::playClick = [] { ++clicks; };
+    Open();
+    engine::core::Node* button = engine->scene_root()->find_descendant("OnSelectLoginClicked");
+    ASSERT_NE(button, nullptr);
+    button->local_scale = {1.5f, 1.2f, 1.0f};
+    UI().OnButtonClickedDownState(button);
+    EXPECT_NEAR(button->local_scale.x, 1.4f, 1e-5);
+    EXPECT_NEAR(button->local_scale.y, 1.1f, 1e-5);
+    EXPECT_NEAR(button->local_scale.z, 0.9f, 1e-5);
+    EXPECT_EQ(clicks, 1);
+    UI().OnButtonClickedUpState(button);
+    EXPECT_NEAR(button->local_scale.x, 1.5f, 1e-5);
+    EXPECT_NEAR(button->local_scale.y, 1.2f, 1e-5);
+    EXPECT_NEAR(button->local_scale.z, 1.0f, 1e-5);
+    EXPECT_EQ(clicks, 1);
+    PressFeedback::playClick = nullptr;
 }
 
 }  // namespace
