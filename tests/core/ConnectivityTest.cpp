@@ -86,6 +86,26 @@ TEST_F(ConnectivityTest, NetworkTypeIsWifiInAnyCaseAndCellularOtherwise) {
     }
 }
 
+TEST_F(ConnectivityTest, SpeedAnswersReachOnlyTheLastHandlerAndDisablingUnregisters) {
+    InternetReachability* monitor = InternetReachability::Instance();
+    std::vector<std::string> heard;
+    monitor->OnNetworkSpeed.push_back([&](const std::string&) { heard.push_back("replaced"); });
+    connectivity.set_network_speed("54 Mbps");
+    monitor->GetNetworkSpeed([&](const std::string& speed) { heard.push_back(speed); });
+    EXPECT_EQ(heard, std::vector<std::string>{"54 Mbps"});  // answered at once
+
+    engine::data::Console::Capture capture;
+    connectivity.send("NetworkSpeed", "12 Mbps");
+    connectivity.send("NetworkSpeedError", "timeout");
+    connectivity.send("ConnectionStatusUpdate", "Disconnected");
+    Frame();
+    EXPECT_EQ(heard, (std::vector<std::string>{"54 Mbps", "12 Mbps", "timeout"}));
+    EXPECT_TRUE(capture.contains("Disconnected"));
+
+    monitor->set_enabled(false);
+    EXPECT_FALSE(connectivity.listener_registered());
+}
+
 TEST_F(ConnectivityTest, TheAnswerIsNeverCached) {
     const int before = connectivity.is_connected_calls();
     EXPECT_TRUE(InternetReachability::IsConnected());

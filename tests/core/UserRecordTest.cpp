@@ -9,6 +9,7 @@
 
 #include "GameFixture.hpp"
 #include "core/state/PlayerPrefManager.hpp"
+#include "core/state/PushNotifications.hpp"
 #include "engine/data/Console.hpp"
 
 using testing_support::GameFixture;
@@ -34,6 +35,19 @@ TEST_F(UserRecordTest, AFirstRunGivesTheDefaultsAndOneCachedInstance) {
     ASSERT_EQ(u.quotes_List.size(), 6u);
     EXPECT_EQ(u.quotes_List[0], "Do what you love. Oracle will be back.");
     EXPECT_EQ(u.quotes_List[5], "Limit your \"ALWAYS\" and your \"NEVERS\".");
+    EXPECT_EQ(u.quotes_List, (std::vector<std::string>{
+                                 "Do what you love. Oracle will be back.",
+                                 "Wherever life plants you, bloom with grace.",
+                                 "Your only limit is your mind.",
+                                 "Success is a journey not a destination.",
+                                 "Grow through what you go through.",
+                                 "Limit your \"ALWAYS\" and your \"NEVERS\"."}));
+    EXPECT_TRUE(u.password.empty());
+    EXPECT_TRUE(u.recentlyUnlockedModuleName.empty());
+    EXPECT_TRUE(u.wordData.words.empty());
+    EXPECT_EQ(u.meditation, Meditation{});
+    EXPECT_EQ(u.painting, Painting{});
+    EXPECT_EQ(u.journal, Journal{});
     EXPECT_FALSE(u.modulesData);
     EXPECT_FALSE(u.oracleSurveyData);
     EXPECT_FALSE(u.oracleAssessmentData);
@@ -135,6 +149,44 @@ TEST_F(UserRecordTest, SignOutWipesFilesSecretsPreferencesAndTheUsersDirectory) 
     UserData::DeleteAll();  // nothing left to delete is fine
 }
 
+TEST_F(UserRecordTest, AFileReadsBackOnlyAsTheRecordTypeItHolds) {
+    UserData::MissedAPIs().AddRequest({});
+    ASSERT_TRUE(UserData::SaveMissedAPIs());
+    UserData::User().name = "Ann";
+    ASSERT_TRUE(UserData::SaveUser());
+    Journal journal;
+    journal.entries.emplace_back().message = "kept";
+    ASSERT_TRUE(UserData::Save("journal.dat", journal));
+
+    auto back = UserData::Load<Journal>("journal.dat");
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(*back, journal);
+    engine::data::Console::Capture capture;
+    EXPECT_FALSE(UserData::Load<User>(UserData::MISSED_API_FILE_NAME));
+    EXPECT_FALSE(UserData::Load<MissedAPIs>(UserData::USER_FILE_NAME));
+    EXPECT_FALSE(UserData::Load<Meditation>("journal.dat"));
+    EXPECT_EQ(capture.lines().size(), 3u);
+    EXPECT_TRUE(capture.contains("Failed to deserialize. Reason: "));
+}
+
+TEST_F(UserRecordTest, SignOutBeforeTheRecordIsReadStillWipesSecretsAndTheUsersDirectory) {
+    User& u = UserData::User();
+    u.email = "early@example.org";
+    u.password = "secret";
+    u.token = "token";
+    ASSERT_TRUE(UserData::SaveUser());
+    AppUtility::CreateUserDirectory();
+    const std::string userDir = AppUtility::GetUserDirectory();
+    UserData::ForgetCache();  // a new run that signs out before anything reads the record
+
+    UserData::DeleteAll();
+    EXPECT_FALSE(std::filesystem::exists(userDir));
+    EXPECT_FALSE(credentials->get("early@example.org"));
+    EXPECT_FALSE(credentials->get("token:early@example.org"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "User.dat"));
+    EXPECT_TRUE(UserData::User().email.empty());
+}
+
 TEST(UserDirectory, ReplacesEveryAtSignAndFullStopOnly) {
     EXPECT_EQ(AppUtility::UserDirectoryName("a.b@c.d"), "Usera_b_c_d");
     EXPECT_EQ(AppUtility::UserDirectoryName("x+y-z@ü.de"), "Userx+y-z_ü_de");
@@ -164,6 +216,67 @@ TEST_F(PreferenceFlagTest, DefaultsStoredIntegersAndTheKeysUsed) {
 
     PlayerPrefManager::UserPassword("should-not-be-kept");
     EXPECT_EQ(prefs->get_string("UserLoginPassword", "absent"), "");
+}
+
+TEST_F(PreferenceFlagTest, EachFlagUsesItsOwnKeyAndDefault) {
+    struct Flag {
+        const char* key;
+        bool fallback;
+        bool (*get)();
+        void (*set)(bool);
+    };
+    using P = PlayerPrefManager;
+    const Flag flags[] = {
+        {"IsSoundOn", true, P::SoundOn, P::SoundOn},
+        {"OracleJourneyStarted", false, P::OracleJourneyStarted, P::OracleJourneyStarted},
+        {"OracleAgeGenderDataStarted", false, P::AgeGenderDetailStarted, P::AgeGenderDetailStarted},
+        {"OracleSurveyStarted", false, P::OracleModuleStarted, P::OracleModuleStarted},
+        {"MeditationUnlockInfo", false, P::MeditationModuleStarted, P::MeditationModuleStarted},
+        {"MeditationTipsToggleState", true, P::DisplayMeditationTips, P::DisplayMeditationTips},
+        {"MeditationRotateMandala", true, P::MeditationRotateMandala, P::MeditationRotateMandala},
+        {"MeditationScaleMandala", true, P::MeditationScaleMandala, P::MeditationScaleMandala},
+        {"PaintingUnlocked", false, P::PaintingUnlocked, P::PaintingUnlocked},
+        {"ShrineUnlockInfo", false, P::ShrineModuleStarted, P::ShrineModuleStarted},
+        {"HOEUnlockInfo", false, P::HOEStarted, P::HOEStarted},
+        {"JournalModuleStarted", false, P::JournalModuleStarted, P::JournalModuleStarted},
+    };
+    for (const Flag& f : flags) {
+        EXPECT_EQ(f.get(), f.fallback) << f.key;
+        f.set(!f.fallback);
+        EXPECT_EQ(prefs->get_int(f.key, 7), f.fallback ? 0 : 1) << f.key;
+        EXPECT_EQ(f.get(), !f.fallback) << f.key;
+        for (const Flag& other : flags) {  // no two flags share a key
+            if (&other == &f) continue;
+            EXPECT_EQ(other.get(), other.fallback) << f.key << " " << other.key;
+        }
+        prefs->delete_all();
+    }
+    P::UserName("");
+    EXPECT_TRUE(prefs->has_key("UserLoginId"));
+}
+
+TEST_F(PreferenceFlagTest, PushTokenAndQuestionNotices) {
+    PushNotifications::OnToken("reg-42");
+    EXPECT_EQ(prefs->get_string("devicetoken"), "reg-42");
+    EXPECT_EQ(AppUtility::devicetoken.value_or(""), "reg-42");
+
+    struct Notice {
+        std::map<std::string, std::string> data;
+        bool available;
+    };
+    const Notice notices[] = {
+        {{{"survey_question_available", "1"}}, true},
+        {{{"weekly_question_available", "1"}}, true},
+        {{{"survey_question_available", "0"}, {"weekly_question_available", "1"}}, true},
+        {{{"survey_question_available", "true"}}, false},
+        {{{"weekly_question_available", "0"}}, false},
+        {{{"other", "1"}}, false},
+    };
+    for (const Notice& n : notices) {
+        AppUtility::oracleNewQuesAvailability = false;
+        PushNotifications::OnMessage(n.data);
+        EXPECT_EQ(AppUtility::oracleNewQuesAvailability, n.available) << n.data.begin()->first;
+    }
 }
 
 }  // namespace

@@ -14,18 +14,16 @@ using engine::data::Result;
 
 namespace {
 
-constexpr const char* kUserType = "User";
-constexpr const char* kQueueType = "MissedAPIs";
-
 std::string TokenKey(const std::string& email) { return "token:" + email; }
 
 // Reads a record file; a missing file gives a fresh record, an unreadable one is kept aside.
 template <class T>
-std::unique_ptr<T> LoadOrFresh(const std::filesystem::path& path, const char* type) {
-    auto loaded = engine::data::load_record<T>(path, type);
+std::unique_ptr<T> LoadOrFresh(const std::string& fileName, const std::filesystem::path& path) {
+    auto loaded = UserData::Load<T>(fileName);
     if (loaded) return std::make_unique<T>(std::move(*loaded));
     if (!loaded.not_found()) {
-        Console::warning("Starting with a fresh " + std::string(type) + ": " + loaded.error());
+        Console::warning("Starting with a fresh " + std::string(UserData::RecordType<T>()) + ": " +
+                         loaded.error());
         (void)engine::data::keep_aside(path);
     }
     return std::make_unique<T>();
@@ -37,26 +35,9 @@ std::filesystem::path UserData::PathOf(const std::string& fileName) {
     return std::filesystem::path(Services::Get().dataDirectory) / fileName;
 }
 
-template <class T>
-Result<void> UserData::Save(const std::string& fileName, const T& record) {
-    return engine::data::save_record(PathOf(fileName), fileName == USER_FILE_NAME ? kUserType : kQueueType,
-                                     record);
-}
-
-template <class T>
-Result<T> UserData::Load(const std::string& fileName) {
-    return engine::data::load_record<T>(PathOf(fileName),
-                                        fileName == USER_FILE_NAME ? kUserType : kQueueType);
-}
-
-template Result<void> UserData::Save<User>(const std::string&, const ::User&);
-template Result<void> UserData::Save<MissedAPIs>(const std::string&, const ::MissedAPIs&);
-template Result<User> UserData::Load<User>(const std::string&);
-template Result<MissedAPIs> UserData::Load<MissedAPIs>(const std::string&);
-
 ::User& UserData::User() {
     if (!user) {
-        user = LoadOrFresh<::User>(PathOf(USER_FILE_NAME), kUserType);
+        user = LoadOrFresh<::User>(USER_FILE_NAME, PathOf(USER_FILE_NAME));
         if (auto* store = Services::Get().credentials; store && !user->email.empty()) {
             user->password = store->get(user->email).value_or("");
             user->token = store->get(TokenKey(user->email)).value_or("");
@@ -68,7 +49,8 @@ template Result<MissedAPIs> UserData::Load<MissedAPIs>(const std::string&);
 }
 
 ::MissedAPIs& UserData::MissedAPIs() {
-    if (!missedAPIs) missedAPIs = LoadOrFresh<::MissedAPIs>(PathOf(MISSED_API_FILE_NAME), kQueueType);
+    if (!missedAPIs)
+        missedAPIs = LoadOrFresh<::MissedAPIs>(MISSED_API_FILE_NAME, PathOf(MISSED_API_FILE_NAME));
     return *missedAPIs;
 }
 
@@ -102,10 +84,12 @@ void UserData::DeleteAll() {
         services.prefs->delete_all();
         (void)services.prefs->save();
     }
+    // The record is taken before its file goes: its e-mail names the stored secrets and the
+    // user's directory even when nothing has read it yet in this run.
+    const ::User& u = User();
     std::error_code ec;
     std::filesystem::remove(PathOf(MISSED_API_FILE_NAME), ec);
     std::filesystem::remove(PathOf(USER_FILE_NAME), ec);
-    const ::User& u = User();
     if (services.credentials && !u.email.empty()) {
         (void)services.credentials->erase(u.email);
         (void)services.credentials->erase(TokenKey(u.email));

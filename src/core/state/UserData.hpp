@@ -8,9 +8,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "core/net/MissedAPIs.hpp"
 #include "core/state/User.hpp"
+#include "engine/data/RecordFile.hpp"
 #include "engine/data/Result.hpp"
 
 class UserData {
@@ -29,11 +33,25 @@ public:
     // The password kept for silent sign-in, as the credential store holds it now.
     static std::string StoredPassword();
 
-    // The generic writer and reader used by the operations above.
+    // The generic writer and reader used by the operations above, for any record type. A file
+    // names the type of the record it holds, and Load fails on a file of another type.
     template <class T>
-    static engine::data::Result<void> Save(const std::string& fileName, const T& record);
+    static engine::data::Result<void> Save(const std::string& fileName, const T& record) {
+        return engine::data::save_record(PathOf(fileName), RecordType<T>(), record);
+    }
     template <class T>
-    static engine::data::Result<T> Load(const std::string& fileName);
+    static engine::data::Result<T> Load(const std::string& fileName) {
+        return engine::data::load_record<T>(PathOf(fileName), RecordType<T>());
+    }
+
+    // The type name written into a record's file: "User" and "MissedAPIs" for the two files
+    // of the app, the compiler's name of the type for any other record.
+    template <class T>
+    static std::string_view RecordType() {
+        if constexpr (std::is_same_v<T, ::User>) return "User";
+        else if constexpr (std::is_same_v<T, ::MissedAPIs>) return "MissedAPIs";
+        else return typeid(T).name();
+    }
 
     // Drops the cached records without touching files (tests simulate a restart with it).
     static void ForgetCache();
