@@ -76,9 +76,12 @@ TEST_F(ServiceClientTest, BodiesAndHeadersFollowTheVerb) {
     APIData form = Data(APIType::POST, "login", e);
     form.fields = FieldMap{{"login", "a b@c.d"}, {"password", "p&q=r"}};
     SendAndSettle(std::move(form));
+    Outcome f;
+    server.answer("user/journal", {{200, R"({"message":"gone"})"}});
+    SendAndSettle(Data(APIType::DELETE, "user/journal", f));
 
     auto got = server.received();
-    ASSERT_EQ(got.size(), 5u);
+    ASSERT_EQ(got.size(), 6u);
     EXPECT_EQ(got[0].body, R"({"k":"v"})");
     EXPECT_EQ(got[0].header("Content-Type"), "application/json");
     EXPECT_EQ(got[0].header("Accept"), "application/json");
@@ -86,13 +89,18 @@ TEST_F(ServiceClientTest, BodiesAndHeadersFollowTheVerb) {
     EXPECT_EQ(got[1].body, "");
     EXPECT_EQ(got[2].method, "GET");
     EXPECT_EQ(got[2].body, "");
-    EXPECT_EQ(got[2].path, "/api/user/paintings");  // the query string travelled unchanged
+    EXPECT_EQ(got[2].path, "/api/user/paintings");
+    ASSERT_TRUE(c.success);
+    EXPECT_EQ(c.success->url, server.base_url() + "user/paintings?words=true");  // appended unchanged
     EXPECT_EQ(got[3].method, "PUT");
     EXPECT_EQ(got[3].body, R"({"a": "1","b": "x"})");
     EXPECT_EQ(got[3].header("Accept"), "application/json");
     EXPECT_FALSE(got[3].has_header("Content-Type"));
     EXPECT_EQ(got[4].header("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(got[4].body, "login=a%20b%40c.d&password=p%26q%3Dr");
+    EXPECT_EQ(got[5].method, "DELETE");
+    ASSERT_TRUE(f.success);
+    EXPECT_EQ(f.success->bodyText, "");  // a DELETE keeps no body
 }
 
 TEST_F(ServiceClientTest, TheTokenIsSentExactlyAndOnlyWhenGiven) {
@@ -142,13 +150,38 @@ TEST_F(ServiceClientTest, NoResponseIsANetworkErrorWithStatusZero) {
 TEST_F(ServiceClientTest, TheSignInAnswerIsNeverLoggedButOtherBodiesAre) {
     engine::data::Console::Capture capture;
     server.answer("login", {{200, R"({"data":{"token":"tok-secret-123"}})"}});
+    server.answer("password/verify", {{200, R"({"data":{"success":"reset-secret-456"}})"}});
     server.answer("clinics", {{200, R"({"data":{"clinics":[]}})"}});
-    Outcome a, b;
-    SendAndSettle(Data(APIType::POST, "login", a));
-    SendAndSettle(Data(APIType::GET, "clinics", b));
-    EXPECT_FALSE(capture.contains("tok-secret-123"));
-    EXPECT_TRUE(capture.contains("clinics"));
-    EXPECT_TRUE(capture.contains(R"("clinics":[])"));
+    Outcome a, b, v;
+    APIData login = Data(APIType::POST, "login", a);
+    login.token = "Bearer header-secret-789";
+    SendAndSettle(std::move(login));
+    SendAndSettle(Data(APIType::POST, "password/verify", v));
+    EXPECT_TRUE(capture.contains(server.base_url() + "login"));
+    for (const char* secret : {"tok-secret-123", "reset-secret-456", "header-secret-789"})
+        EXPECT_FALSE(capture.contains(secret)) << secret;
+
+    // The success line comes after the handler has run.
+    APIData clinics = Data(APIType::GET, "clinics", b);
+    std::size_t linesWhenHandled = 0;
+    clinics.continueWith = [&](const CompletedRequest&) { linesWhenHandled = capture.lines().size(); };
+    SendAndSettle(std::move(clinics));
+    const auto lines = capture.lines();
+    ASSERT_EQ(lines.size(), linesWhenHandled + 1);
+    EXPECT_NE(lines.back().find(server.base_url() + "clinics"), std::string::npos);
+    EXPECT_NE(lines.back().find(R"("clinics":[])"), std::string::npos);
+}
+
+TEST_F(ServiceClientTest, AFailureLineNamesTheAddressAndTheTransportsText) {
+    engine::data::Console::Capture capture;
+    server.answer("s", {{500, R"({"message":"busy"})"}});
+    Outcome out;
+    SendAndSettle(Data(APIType::GET, "s", out));
+    ASSERT_TRUE(out.error);
+    ASSERT_FALSE(out.error->errorText.empty());
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_NE(capture.lines()[0].find(server.base_url() + "s"), std::string::npos);
+    EXPECT_NE(capture.lines()[0].find(out.error->errorText), std::string::npos);
 }
 
 TEST_F(ServiceClientTest, AnAnswerAfterTheScreenWasLeftStillReachesTheHandler) {

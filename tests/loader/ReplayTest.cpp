@@ -84,6 +84,28 @@ TEST_F(ReplayTest, AFullReplaySendsInOrderWithTheFreshTokenAndReturns) {
     EXPECT_EQ(UserData::User().token, "fresh");
 }
 
+// A module screen opening online with a queue goes through the loader and comes back; with
+// nothing queued it carries on marked in use, so a "Connected" report does not take it away.
+TEST_F(ReplayTest, AModuleScreenReplaysFirstElseCarriesOnInUse) {
+    Enqueue("a");
+    engine->load_scene("MeditationModule");
+    Frame();
+    ASSERT_TRUE(AppUtility::GoToLoaderIfQueued(false));
+    EXPECT_EQ(AppUtility::sceneToBeLoaded.value_or(""), "MeditationModule");
+    Frames(12);
+    EXPECT_EQ(engine->active_scene_name(), "MeditationModule");
+    EXPECT_FALSE(AppUtility::isSomethingInProgress);
+
+    EXPECT_FALSE(AppUtility::GoToLoaderIfQueued(false));  // the queue is empty now
+    EXPECT_TRUE(AppUtility::isSomethingInProgress);
+    Enqueue("b");
+    connectivity.set_connected(false);
+    Frames(2);
+    connectivity.set_connected(true);
+    Frames(3);
+    EXPECT_EQ(engine->active_scene_name(), "MeditationModule");
+}
+
 TEST_F(ReplayTest, AFailureKeepsTheRequestBehindASignInAndOpensTheMapWithoutLooping) {
     Enqueue("a");
     Enqueue("b");

@@ -203,6 +203,45 @@ TEST_F(QueueAgainstService, AnAcceptedRequestWhoseAnswerIsLostIsSentAgainAndStor
     EXPECT_TRUE(QueueFile().empty());
 }
 
+// A journal save that the service applied but whose answer was lost stays queued; the user
+// then edits the entry, which rewrites the queued save. The next replay must bring the edit,
+// not the service's remembered answer to the first version.
+TEST_F(QueueAgainstService, AnEntryEditedAfterItsSaveWasAppliedButUnansweredReachesTheService) {
+    SignUpAndSignIn("moss@example.org");
+    connectivity.set_connected(false);
+    Frame();
+    Entry entry;
+    entry.created = engine::data::DateTime(2026, 12, 1, 9, 30, 0);
+    entry.status = "published";
+    entry.message = "first words";
+    RequestData save;
+    save.endpoint = MissedAPIs::kJournalSaveEndpoint;
+    save.json = engine::json::to_text(entry);
+    UserData::MissedAPIs().AddRequest(save);
+    ASSERT_TRUE(UserData::SaveMissedAPIs());
+
+    transport.decide = [](std::size_t index) { return index == 1 ? Fate::LoseAnswer : Fate::Deliver; };
+    Replay();
+    ASSERT_EQ(transport.sent().size(), 2u);
+    ASSERT_EQ(transport.sent()[1].response.status, 200);  // applied; the app does not know
+    transport.decide = nullptr;
+
+    connectivity.set_connected(false);
+    Frame();
+    entry.message = "better words";
+    ASSERT_TRUE(UserData::MissedAPIs().UpdateJournalEntry(entry, false));
+    Replay();
+    EXPECT_TRUE(QueueFile().empty());
+
+    httplib::Client c("127.0.0.1", service->port());
+    auto r = c.Get("/api/user/journals", {{"Authorization", "Bearer " + UserData::User().token}});
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 200) << r->body;
+    const auto journals = nlohmann::json::parse(r->body)["data"]["journals"];
+    ASSERT_EQ(journals.size(), 1u);
+    EXPECT_EQ(journals[0].value("message", ""), "better words");
+}
+
 // The app is killed while the answer to the k-th request of [sign-in, visit, unlock, visit]
 // is on its way: the service has handled it, the app never learns it. The next run replays
 // from the file; nothing is lost and nothing is stored twice.

@@ -70,6 +70,9 @@ bool MissedAPIs::UpdateJournalEntry(Entry entry, bool shouldDelete) {
             entry.deletedOnTime = engine::data::DateTime::Now();
         }
         request.json = engine::json::to_text(entry);
+        // A new body needs a new key: under the old one the service would answer a save it
+        // may already have applied, and drop the change.
+        request.idempotencyKey = NewIdempotencyKey();
         (void)UserData::SaveMissedAPIs();
         rewritten = true;
     }

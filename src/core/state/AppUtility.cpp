@@ -54,8 +54,11 @@ void AppUtility::GoToLoader() {
 bool AppUtility::GoToLoaderIfQueued(bool fromMap) {
     if (!fromMap) replayOnHold = false;
     if (replayOnHold || !InternetReachability::IsConnected() ||
-        !UserData::MissedAPIs().HasRequestsToSubmit())
+        !UserData::MissedAPIs().HasRequestsToSubmit()) {
+        // A module screen that carries on is in use: a "Connected" report leaves it alone.
+        if (!fromMap) isSomethingInProgress = true;
         return false;
+    }
     GoToLoader();
     return true;
 }

@@ -57,7 +57,9 @@ public:
     static inline bool replayOnHold = false;
 
     // The opening rule of the map and the module screens: true (and `sceneToBeLoaded` set,
-    // "Loader" loading) when the phone is online and the offline queue has requests.
+    // "Loader" loading) when the phone is online and the offline queue has requests. A module
+    // screen (`fromMap` false) that carries on instead is marked in use
+    // (`isSomethingInProgress`); it clears the mark on its way back to the map.
     static bool GoToLoaderIfQueued(bool fromMap);
 
     // The push token: read once per run from the preference key "devicetoken" (empty text
