@@ -78,14 +78,6 @@ void CredentialsUIManager::GoToTermsOfServiceLink() { OpenAddress(CredentialSett
 
 void CredentialsUIManager::GoForMailToLink() { OpenAddress(CredentialSettings::SupportMailLink()); }
 
-// The shared feedback scales the two screen axes; this screen's buttons shrink and grow on
-// all three, depth too.
-void CredentialsUIManager::OnButtonClickedDownState(engine::core::Node* button) {
-    PressFeedback::Down(button);
-    if (button) button->local_scale.z -= PressFeedback::kStep;
-}
+void CredentialsUIManager::OnButtonClickedDownState(engine::core::Node* button) { PressFeedback::Down(button); }
 
-void CredentialsUIManager::OnButtonClickedUpState(engine::core::Node* button) {
-    PressFeedback::Up(button);
-    if (button) button->local_scale.z += PressFeedback::kStep;
-}
+void CredentialsUIManager::OnButtonClickedUpState(engine::core::Node* button) { PressFeedback::Up(button); }

@@ -8,6 +8,7 @@ void Down(engine::core::Node* button, float step) {
     if (!button) return;
     button->local_scale.x -= step;
     button->local_scale.y -= step;
+    button->local_scale.z -= step;
     if (playClick) playClick();
 }
 
@@ -15,6 +16,7 @@ void Up(engine::core::Node* button, float step) {
     if (!button) return;
     button->local_scale.x += step;
     button->local_scale.y += step;
+    button->local_scale.z += step;
 }
 
 }  // namespace PressFeedback
