@@ -1,6 +1,7 @@
 #include "map/MainMapScreenManager.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/state/AppUtility.hpp"
 #include "core/state/FbAnalyticsManager.hpp"
@@ -259,13 +260,14 @@ void MainMapScreenManager::OnJournalModuleClicked() {
 void MainMapScreenManager::LoadOracleScene() { AppUtility::LoadScene(SceneName::Oracle); }
 
 void MainMapScreenManager::OnButtonClickedDownState(Node* button) {
-    // The click sounds only when the sound player is there.
     if (SoundManager::Instance()) {
         PressFeedback::Down(button, PressFeedback::kStep);
-    } else if (button) {
-        button->local_scale.x -= PressFeedback::kStep;
-        button->local_scale.y -= PressFeedback::kStep;
+        return;
     }
+    // No sound player: the same shrink that the release undoes, on every axis, but silent.
+    auto* const click = std::exchange(PressFeedback::playClick, nullptr);
+    PressFeedback::Down(button, PressFeedback::kStep);
+    PressFeedback::playClick = click;
 }
 
 void MainMapScreenManager::OnButtonClickedUpState(Node* button) { PressFeedback::Up(button, PressFeedback::kStep); }

@@ -6,6 +6,8 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/Toggle.hpp"
+#include "core/state/PressFeedback.hpp"
+#include "map/ActivityIndicator.hpp"
 #include "map/ModuleMessageManager.hpp"
 #include "map/PopUpHandler.hpp"
 
@@ -219,6 +221,7 @@ TEST_F(MapScreenTest, OfflineWithoutAStoredRecordAndARefusedAnswerShowTheirError
     ASSERT_TRUE(stored);
     UserData::User().token = "no-longer-valid";
     OpenMap();
+    EXPECT_FALSE(Map().IsAttentionOn(Map().oracleIcon));  // the question check was refused too
     EXPECT_TRUE(Map().m_popUpManager->IsShown());
     EXPECT_EQ(Map().m_popUpManager->messageTitle->text(), "Error");
     EXPECT_EQ(Map().m_popUpManager->messageLabel->text(), "The request could not be processed. Please try again later!");
@@ -319,6 +322,44 @@ TEST_F(MapScreenTest, SignOutOfflineShowsItsErrorAndWipesNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir / "User.dat"));
 }
 
+TEST_F(MapScreenTest, ASignOutTheServiceRefusesShowsItsErrorAndWipesNothing) {
+    SignIn();
+    OpenMap();
+    Seconds(7);
+    Run("tap StartOracleJourney");
+    UserData::User().token = "no-longer-valid";
+    Run("tap OnLogoutButtonClicked\ntap OnYesPopUpClicked");
+    Frames(3);
+    MainMapScreenManager& map = Map();
+    ASSERT_TRUE(map.m_popUpManager->IsShown());
+    EXPECT_EQ(map.m_popUpManager->messageTitle->text(), "Error");
+    EXPECT_EQ(map.m_popUpManager->messageLabel->text(), "The request could not be processed. Please try again later!");
+    EXPECT_FALSE(map.m_activity->IsShown());
+    EXPECT_TRUE(UserData::User().isLoggedIn);
+    EXPECT_TRUE(std::filesystem::exists(dir / "User.dat"));
+    EXPECT_EQ(engine->active_scene_name(), "MapScene");
+}
+
+TEST_F(MapScreenTest, APressShrinksAButtonOnEveryAxisAndTheReleaseRestoresItSilentlyWithoutTheSoundPlayer) {
+    SignIn();
+    OpenMap();
+    static int clicks = 0;
+    clicks = 0;
+    PressFeedback::playClick = [] { ++clicks; };
+    for (const char* name : {"OnLogoutButtonClicked", "ShowComingSoonPopUp", "OnOracleModuleClicked"}) {
+        Node* button = engine->scene_root()->find_descendant(name);
+        ASSERT_NE(button, nullptr) << name;
+        const auto before = button->local_scale;
+        Map().OnButtonClickedDownState(button);
+        EXPECT_NEAR(button->local_scale.x, before.x - 0.1f, 1e-5f) << name;
+        EXPECT_NEAR(button->local_scale.y, before.y - 0.1f, 1e-5f) << name;
+        Map().OnButtonClickedUpState(button);
+        EXPECT_EQ(button->local_scale, before) << name;
+    }
+    PressFeedback::playClick = nullptr;
+    EXPECT_EQ(clicks, 0);  // the map clicks only through the sound player
+}
+
 TEST_F(MapScreenTest, EveryModuleOpenShowsEveryIconAndTheShrineByTheJournalBadge) {
     SignIn();
     OpenMap();
@@ -416,8 +457,12 @@ TEST_F(MapScreenTest, ANotificationOfNewQuestionsLightsTheOracle) {
     connectivity.set_connected(false);  // no question check: only the notification speaks
     OpenMap();
     EXPECT_FALSE(Map().IsAttentionOn(Map().oracleIcon));
-    AppUtility::surveyNotif = "survey_question_available";
-    OpenMap();
-    EXPECT_TRUE(Map().IsAttentionOn(Map().oracleIcon));
-    EXPECT_EQ(AppUtility::surveyNotif, std::optional<std::string>("init"));
+    // Either form of the notification's hand-over lights it; the survey form is reset.
+    for (bool flag : {false, true}) {
+        if (flag) AppUtility::oracleNewQuesAvailability = true;
+        else AppUtility::surveyNotif = "survey_question_available";
+        OpenMap();
+        EXPECT_TRUE(Map().IsAttentionOn(Map().oracleIcon)) << flag;
+        EXPECT_EQ(AppUtility::surveyNotif, std::optional<std::string>("init")) << flag;
+    }
 }
