@@ -109,10 +109,13 @@ TEST_F(ServiceClientTest, TheTokenIsSentExactlyAndOnlyWhenGiven) {
     SendAndSettle(std::move(none));
     APIData bare = Data(APIType::POST, "login", b);
     bare.token = "Bearer ";
+    bare.apiSecret = "s3";
     SendAndSettle(std::move(bare));
     auto got = server.received();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_FALSE(got[0].has_header("Authorization"));
+    EXPECT_FALSE(got[0].has_header("api_secret"));
+    EXPECT_EQ(got[1].header("api_secret"), "s3");
     // The server trims header values; the platform tests check the exact bytes on the wire.
     EXPECT_EQ(got[1].header("Authorization"), "Bearer");
 }
