@@ -91,3 +91,11 @@ TEST(Badges, AStepValueOfZeroEndsPastTheLastTierAndNeverDividesByZero) {
 }
 
 }  // namespace
+
+TEST(Badges, SetValuesReadsTheFourKeysFromAParsedNode) {
+    Badge badge;
+    badge.SetValues(*engine::json::parse(R"({"id":3,"key":"med_master","name":"MASTER","flames":5,"extra":1})"));
+    EXPECT_EQ(badge, (Badge{3, "med_master", "MASTER", 5}));
+    badge.SetValues(*engine::json::parse(R"({"flames":"many","name":"Master"})"));  // wrong type kept
+    EXPECT_EQ(badge, (Badge{3, "med_master", "Master", 5}));
+}
