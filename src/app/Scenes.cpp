@@ -32,7 +32,10 @@ void Placeholder(engine::core::SceneRegistry& scenes, const char* name, const ch
         Node& back = engine::ui::add_ui_node(root, "OnBackToMapClicked");
         engine::ui::RectTransform::of(back)->place({0.5f, 1}, {0, -150}, {360, 96});
         auto& button = back.add<engine::ui::Button>("Back to the map", engine::ui::Button::Look::Secondary);
-        button.on_click.add([] { AppUtility::LoadScene(SceneName::MapScene); });
+        button.on_click.add([] {
+            AppUtility::isSomethingInProgress = false;  // as every module does on its way back
+            AppUtility::LoadScene(SceneName::MapScene);
+        });
     });
 }
 
