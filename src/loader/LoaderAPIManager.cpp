@@ -75,9 +75,16 @@ void LoaderAPIManager::OnReplayAnswer(const CompletedRequest& request) {
                          " as unauthorised; it is kept aside on the device");
         return ParkAndContinue();
     }
-    if (IsRefusal(request.statusCode) && !queue.IsLoginAPIPresent()) {
+    if (IsRefusal(request.statusCode)) {
         RequestData& top = queue.m_Request_List.front();
-        if (++top.refusals >= MissedAPIs::kRefusalsBeforeParking) {
+        if (++top.refusals >= MissedAPIs::kRefusalsBeforeParking && queue.IsLoginAPIPresent()) {
+            // The loader's own sign-in holds no user data: the rest go out with the old token.
+            Console::warning("The service refused the sign-in " + std::to_string(top.refusals) + " times");
+            queue.RemoveTopRequest();
+            (void)UserData::SaveMissedAPIs();
+            return Continue();
+        }
+        if (top.refusals >= MissedAPIs::kRefusalsBeforeParking) {
             Console::warning("The service refused " + top.endpoint + " " + std::to_string(top.refusals) +
                              " times; it is kept aside on the device");
             return ParkAndContinue();

@@ -7,10 +7,11 @@
 // Refusals: a request the service refuses with a 4xx status that retrying cannot mend
 // (not 401, 408 or 429) counts a refusal; at the third replay that is refused it is moved to
 // the parked list in MissedAPI.dat, so it no longer holds up every request behind it, and the
-// user is told. A request answered 401 is never retried, as the service asks, but it is
-// parked in the same way rather than deleted: only the sign-in the loader itself put in front
-// is dropped. Nothing the service has not acknowledged is deleted, and the user hears of
-// parked work once a replay.
+// user is told. A sign-in refused so three times is dropped, like one answered 401, so it
+// cannot hold the queue either. A request answered 401 is never retried, as the service asks,
+// but it is parked in the same way rather than deleted: only the sign-in the loader itself put
+// in front is dropped. Nothing the service has not acknowledged is deleted, and the user hears
+// of parked work once a replay.
 
 #include <string>
 

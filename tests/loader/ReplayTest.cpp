@@ -195,6 +195,23 @@ TEST_F(ReplayTest, ARequestRefusedAtThreeReplaysIsParkedNotLostAndNoLongerBlocks
     EXPECT_EQ(SentPaths().back(), "/api/b");
 }
 
+TEST_F(ReplayTest, ASignInRefusedAtThreeReplaysIsDroppedAndTheRestGoOutWithTheOldToken) {
+    Enqueue("a");
+    Enqueue("b");
+    server.answer("login", {{422, R"({"message":"invalid"})"}});
+    for (int replay = 1; replay <= 2; ++replay) {
+        OpenLoaderFrom("MapScene");
+        EXPECT_EQ(QueuedEndpoints(), (std::vector<std::string>{"login", "a", "b"})) << replay;
+        EXPECT_EQ(UserData::MissedAPIs().m_Request_List[0].refusals, replay);
+    }
+    OpenLoaderFrom("MapScene");
+    EXPECT_EQ(engine->active_scene_name(), "MapScene");
+    EXPECT_TRUE(QueuedEndpoints().empty());
+    EXPECT_TRUE(UserData::MissedAPIs().m_Parked_List.empty());
+    EXPECT_EQ(server.received_at("/api/a").header("Authorization"), "Bearer old");
+    EXPECT_EQ(SentPaths().back(), "/api/b");
+}
+
 TEST_F(ReplayTest, EachAnsweredRequestLeavesTheFileAtOnceSoAKillLosesNothing) {
     Enqueue("a");
     Enqueue("b");
