@@ -187,6 +187,19 @@ TEST_F(UserRecordTest, SignOutBeforeTheRecordIsReadStillWipesSecretsAndTheUsersD
     EXPECT_TRUE(UserData::User().email.empty());
 }
 
+TEST_F(UserRecordTest, SignOutAlsoWipesUnreadableCopiesKeptAside) {
+    {
+        std::ofstream torn(dir / "User.dat", std::ios::binary);
+        torn << "WISP-RECORD User 1\n{\"email\":\"half";  // a record cut short
+    }
+    std::ofstream(dir / "MissedAPI.dat.corrupt-20261201-093000") << "journal text";
+    std::ofstream(dir / "prefs-unrelated") << "stays";
+    UserData::DeleteAll();
+    for (const auto& f : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(f.path().filename().string().find(".corrupt-"), std::string::npos) << f.path();
+    EXPECT_TRUE(std::filesystem::exists(dir / "prefs-unrelated"));
+}
+
 TEST(UserDirectory, ReplacesEveryAtSignAndFullStopOnly) {
     EXPECT_EQ(AppUtility::UserDirectoryName("a.b@c.d"), "Usera_b_c_d");
     EXPECT_EQ(AppUtility::UserDirectoryName("x+y-z@ü.de"), "Userx+y-z_ü_de");

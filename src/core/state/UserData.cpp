@@ -90,6 +90,12 @@ void UserData::DeleteAll() {
     std::error_code ec;
     std::filesystem::remove(PathOf(MISSED_API_FILE_NAME), ec);
     std::filesystem::remove(PathOf(USER_FILE_NAME), ec);
+    // Unreadable copies kept aside hold what the user wrote too: signing out wipes them.
+    for (const auto& name : {USER_FILE_NAME, MISSED_API_FILE_NAME}) {
+        const std::string prefix = std::string(name) + ".corrupt-";
+        for (const auto& f : std::filesystem::directory_iterator(PathOf(name).parent_path(), ec))
+            if (f.path().filename().string().rfind(prefix, 0) == 0) std::filesystem::remove(f.path(), ec);
+    }
     if (services.credentials && !u.email.empty()) {
         (void)services.credentials->erase(u.email);
         (void)services.credentials->erase(TokenKey(u.email));
