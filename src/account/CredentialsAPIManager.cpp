@@ -202,7 +202,8 @@ void CredentialsAPIManager::ResetLoginDetails() {
 void CredentialsAPIManager::OnLoginResponseReceived(const LoginData& loginData) {
     HideIndicator();
     LoginScreenManager* login = uiManager ? uiManager->m_loginManager : nullptr;
-    if (loginData.code == 200) {
+    // A 200 without a token is no sign-in: every later request would be refused.
+    if (loginData.code == 200 && loginData.data && !loginData.data->token.empty()) {
         if (login) login->ResetLoginScreenEntries();
         const Login data = loginData.data.value_or(Login{});
         User& user = UserData::User();

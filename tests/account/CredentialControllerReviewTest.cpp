@@ -158,6 +158,9 @@ TEST_F(CredentialController, EveryAnswerIsHandledOnceAndSaysWhatHappened) {
     } rows[] = {
         {"login", {401, R"({"data":{"error":"Your account is paused."}})"}, [](auto& a) { a.LoginAPIHit("a@bc.de", "pw"); },
          [](auto& a) { return a.m_loginRequest->onLoginDataResponse.HasListeners(); }, "Error", "Your account is paused."},
+        // A 200 that carries no token is no sign-in: nothing could be sent with it.
+        {"login", {200, R"({"message":"ok"})"}, [](auto& a) { a.LoginAPIHit("a@bc.de", "pw"); },
+         [](auto& a) { return a.m_loginRequest->onLoginDataResponse.HasListeners(); }, "Error", couldNot},
         {"register", {422, R"({"data":{"error":{"email":"The email has already been taken."}}})"},
          [](auto& a) { a.RegisterAPIHit("R", "a@bc.de", "pw", "pw"); },
          [](auto& a) { return a.m_registerRequest->onRegisterDataResponse.HasListeners(); }, "Error",
@@ -207,6 +210,7 @@ TEST_F(CredentialController, EveryAnswerIsHandledOnceAndSaysWhatHappened) {
         }
         EXPECT_EQ(engine->active_scene_name(), SceneName::CredentialScene);
     }
+    EXPECT_FALSE(UserData::User().isLoggedIn);
     // The verified code's token is what the last step sends back.
     EXPECT_EQ(AppUtility::updatePasswordToken.value_or(""), "reset-token-9");
 }
