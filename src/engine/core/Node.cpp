@@ -145,7 +145,13 @@ void Node::set_live(bool live) {
         for (std::size_t i = 0; i < controllers_.size(); ++i)
             if (active_in_hierarchy()) controllers_[i]->lifecycle_enable();
     }
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->set_live(live);
+    // A child may move itself elsewhere as it wakes (a node kept across scenes): the next
+    // sibling then takes its place and must not be skipped.
+    for (std::size_t i = 0; i < children_.size();) {
+        Node* child = children_[i].get();
+        child->set_live(live);
+        if (i < children_.size() && children_[i].get() == child) ++i;
+    }
 }
 
 void Node::destroy() {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/Engine.hpp"
 
 using namespace engine::core;
@@ -76,6 +78,33 @@ TEST_F(SceneFixture, PersistentNodesSurviveSceneLoadsAndHearPauses) {
     EXPECT_TRUE(keeper->last);
     engine.set_paused(false);
     EXPECT_FALSE(keeper->last);
+}
+
+// Keepers that move themselves out of the scene as they wake, side by side in a scene's
+// build: every one of them wakes, and every one outlives the scene.
+struct SelfKeeper : Controller {
+    bool woken = false;
+    void awake() override {
+        woken = true;
+        engine().dont_destroy_on_load(node());
+    }
+};
+
+TEST_F(SceneFixture, NodesThatKeepThemselvesAcrossScenesAsTheyWakeDoNotHideTheirNextSibling) {
+    std::vector<SelfKeeper*> keepers;
+    engine.scenes().add("Boot", [&](Node& root) {
+        for (const char* name : {"a", "b", "c"}) keepers.push_back(&root.add_child(name).add<SelfKeeper>());
+        root.add_child("plain").add<Marker>(0);
+    });
+    engine.load_scene("Boot");
+    engine.run_frame();
+    std::vector<Ref<SelfKeeper>> refs(keepers.begin(), keepers.end());
+    for (auto* k : keepers) EXPECT_TRUE(k->woken) << k->node().name();
+    engine.load_scene("One");
+    engine.run_frame();
+    for (const auto& r : refs) EXPECT_TRUE(r);
+    ASSERT_NE(Marker::Instance(), nullptr);
+    EXPECT_EQ(Marker::Instance()->scene_id, 1);
 }
 
 TEST_F(SceneFixture, FixedStepsFollowScaledTime) {
