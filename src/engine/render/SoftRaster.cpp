@@ -101,6 +101,9 @@ void triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Vertex* v0, const 
         duv_dx[1] = (v1->tex_coord.y - v0->tex_coord.y) * wx1 + (v2->tex_coord.y - v0->tex_coord.y) * wx2;
     }
     const bool solid = flat && !tex && !additive && v0->color.a == 255;
+    // The colour does not change along a row (a vertical gradient, or a flat colour).
+    const bool row_constant =
+        !tex && !additive && dc_dx[0] == 0.0f && dc_dx[1] == 0.0f && dc_dx[2] == 0.0f && dc_dx[3] == 0.0f;
     std::uint32_t solid_pixel = 0;
     if (solid) {
         const std::uint8_t bytes[4] = {v0->color.r, v0->color.g, v0->color.b, 255};
@@ -144,6 +147,15 @@ void triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Vertex* v0, const 
         const float l1 = static_cast<float>(e20.at(px0, py)) * inv_area, l2 = static_cast<float>(e01.at(px0, py)) * inv_area;
         float c[4];
         for (int k = 0; k < 4; ++k) c[k] = c0[k] + (c1[k] - c0[k]) * l1 + (c2[k] - c0[k]) * l2;
+        if (row_constant && clamp8(c[3]) == 255) {
+            // A vertical gradient's opaque row is one colour: the same bytes the blend below
+            // would write, without working them out pixel by pixel.
+            const std::uint8_t bytes[4] = {clamp8(c[0]), clamp8(c[1]), clamp8(c[2]), 255};
+            std::uint32_t pixel = 0;
+            std::memcpy(&pixel, bytes, 4);
+            for (int x = xl; x <= xr; ++x, d += 4) std::memcpy(d, &pixel, 4);
+            continue;
+        }
         float u = 0, v = 0;
         if (tex) {
             u = v0->tex_coord.x + (v1->tex_coord.x - v0->tex_coord.x) * l1 + (v2->tex_coord.x - v0->tex_coord.x) * l2;
