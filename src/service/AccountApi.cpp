@@ -57,8 +57,12 @@ Reply missing(const std::string& field) {
 
 }  // namespace
 
+const std::string& AccountApi::dummyHash() {
+    std::call_once(dummyOnce_, [this] { dummyHash_ = ctx_.secrets.hashPassword(Secrets::newToken()); });
+    return dummyHash_;
+}
+
 AccountApi::AccountApi(ServiceContext& context) : ctx_(context) {
-    dummyHash_ = ctx_.secrets.hashPassword(Secrets::newToken());
     auto bind = [this](Reply (AccountApi::*m)(Call&)) {
         return [this, m](Call& c) { return (this->*m)(c); };
     };
@@ -221,7 +225,7 @@ Reply AccountApi::login(Call& call) {
             if (s.step()) hash = s.text(0);
         }
     }
-    const bool ok = ctx_.secrets.verifyPassword(password, id ? hash : dummyHash_) && id;
+    const bool ok = ctx_.secrets.verifyPassword(password, id ? hash : dummyHash()) && id;
     if (!ok) {
         ctx_.loginThrottle.fail(throttleKey);
         return Reply::error(401, kWrongCredentials);

@@ -4,6 +4,7 @@
 // handlers run on the server's worker threads.
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,13 @@ class AccountApi {
     void mailVerification(Database::Transaction& tx, const httplib::Request& req,
                           std::int64_t userId, const std::string& email);
 
+    // Verified against for unknown users, so timing tells nothing; made at the first sign-in
+    // rather than at start, where hashing would hold up the app's first frame.
+    const std::string& dummyHash();
+
     ServiceContext& ctx_;
-    std::string dummyHash_;  // verified against for unknown users, so timing tells nothing
+    std::once_flag dummyOnce_;
+    std::string dummyHash_;
     std::vector<Route> routes_;
 };
 
