@@ -198,6 +198,14 @@ void BM_MapSceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MapSceneFrame)->Unit(benchmark::kMillisecond);
 
+// A fresh display and a fresh engine, so nothing is cached from an earlier frame.
+void Renew(Wiring& w, std::unique_ptr<SdlDisplay>& display) {
+    w.DropEngine();
+    display.reset();
+    display = MakeDisplay();
+    w.MakeEngine(*display);
+}
+
 // The credentials scene's first frame on a fresh display and a fresh engine: the scene built,
 // its controllers started, laid out and drawn, nothing cached from an earlier frame.
 void BM_CredentialSceneFirstFrame(benchmark::State& state) {
@@ -205,10 +213,7 @@ void BM_CredentialSceneFirstFrame(benchmark::State& state) {
     Wiring w(*display);
     for (auto _ : state) {
         state.PauseTiming();
-        w.DropEngine();
-        display.reset();
-        display = MakeDisplay();
-        w.MakeEngine(*display);
+        Renew(w, display);
         UserData::ForgetCache();
         AppUtility::Reset();
         state.ResumeTiming();
@@ -225,10 +230,7 @@ void BM_EmptySceneFirstFrame(benchmark::State& state) {
     Wiring w(*display);
     for (auto _ : state) {
         state.PauseTiming();
-        w.DropEngine();
-        display.reset();
-        display = MakeDisplay();
-        w.MakeEngine(*display);
+        Renew(w, display);
         w.engine().scenes().add("Empty", [](engine::core::Node& root) { root.add_child("Nothing"); });
         state.ResumeTiming();
         w.engine().load_scene("Empty");
