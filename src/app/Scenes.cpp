@@ -8,6 +8,7 @@
 #include "core/state/DeviceLocationService.hpp"
 #include "core/state/FbAnalyticsManager.hpp"
 #include "loader/LoaderScene.hpp"
+#include "oracle/OracleScene.hpp"
 #include "scenery/SoundManager.hpp"
 #include "engine/core/Node.hpp"
 #include "engine/ui/Button.hpp"
@@ -50,8 +51,8 @@ void RegisterScenes(engine::core::SceneRegistry& scenes) {
     scenes.add(SceneName::Loader, BuildLoaderScene);
     RegisterCredentialScene(scenes);
     RegisterMapScene(scenes);
-    Placeholder(scenes, SceneName::OracleModule, "The Oracle");
-    Placeholder(scenes, SceneName::Oracle, "The Oracle");
+    scenes.add(SceneName::OracleModule, BuildOracleScene);
+    scenes.add(SceneName::Oracle, BuildOracleScene);
     Placeholder(scenes, SceneName::MeditationModule, "Meditation in the Dojo");
     Placeholder(scenes, SceneName::BrushPainting, "Painting");
     Placeholder(scenes, SceneName::ShrineModule, "The Shrine");
