@@ -145,6 +145,9 @@ TEST_F(OracleScreenTest, ASurveyFinishedOfflineIsQueuedAwardsTheBrushAndReachesT
     EXPECT_NE(TextOf("m_awesomeMessage_Text").find("<color=#047587>Soft Feather</color>"), std::string::npos);
     EXPECT_FALSE(UserData::User().oracleSurveyData);
     EXPECT_FALSE(UserData::User().modulesData->data->IsLocked("Meditation"));
+    bool viewed = false;
+    for (const auto& e : events.events()) viewed |= e.name == "fb_mobile_content_view";
+    EXPECT_TRUE(viewed);
     const auto body = BodyOf(Queued("survey/save"));
     ASSERT_EQ(body["questionResults"].size(), 9u);
     EXPECT_EQ(body["questionResults"][0], (engine::json::Json{{"key", "q1_calm"}, {"value", "2"}}));
