@@ -1,6 +1,7 @@
 #include "oracle/OracleAPIManager.hpp"
 
 #include <cctype>
+#include <utility>
 
 #include "account/CredentialRequesters.hpp"
 #include "account/OracleAvailabilityData.hpp"
@@ -163,6 +164,7 @@ void OracleAPIManager::SaveSurveyResultAPIHit(const QuestionsResultJson& result)
         saveSurveyListener_ = m_saveSurveyQuizRequest->onSaveSurveyAnswersResponse.Add([self](const std::string& text) {
             if (OracleAPIManager* live = self.get()) live->OnSaveSurveyAnswersResponse(text);
         });
+        pendingBrush_ = result.module;
         m_saveSurveyQuizRequest->SubmitSaveSurveyAnswersRequest(result.ToString());
         return;
     }
@@ -191,6 +193,7 @@ void OracleAPIManager::OnSaveSurveyAnswersResponse(const std::string& responseJs
     ServerData record;
     if (!SaveSucceeded(responseJson, record)) {
         // The answers stay cached: Next on the last part, or a later visit, sends them again.
+        ReturnBrush();
         ShowRequestFailed();
         return;
     }
@@ -213,6 +216,7 @@ void OracleAPIManager::SaveAssessmentResultAPIHit(const QuestionsResultJson& res
             m_saveAssessmentQuizRequest->onSaveAsssessmentAnswersResponse.Add([self](const std::string& text) {
                 if (OracleAPIManager* live = self.get()) live->OnSaveAssessmentAnswersResponseReceived(text);
             });
+        pendingBrush_ = result.module;
         m_saveAssessmentQuizRequest->SubmitSaveAssessmentAnswersRequest(result.ToString());
         return;
     }
@@ -231,6 +235,7 @@ void OracleAPIManager::OnSaveAssessmentAnswersResponseReceived(const std::string
         m_saveAssessmentQuizRequest->onSaveAsssessmentAnswersResponse.Remove(saveAssessmentListener_);
     ServerData record;
     if (!SaveSucceeded(responseJson, record)) {
+        ReturnBrush();
         Ref<OracleAPIManager> self(this);
         ShowRequestFailed([self] {
             if (OracleAPIManager* live = self.get(); live && live->oracleUiManager)
@@ -305,6 +310,17 @@ void OracleAPIManager::QueueJson(const std::string& endpoint, const std::string&
     request.json = json;
     UserData::MissedAPIs().AddRequest(std::move(request));
     (void)UserData::SaveMissedAPIs();
+}
+
+void OracleAPIManager::ReturnBrush() {
+    const std::string key = std::exchange(pendingBrush_, {});
+    User& user = UserData::User();
+    if (key.empty() || !user.modulesData || !user.modulesData->data) return;
+    ModuleDetails* oracle = user.modulesData->data->GetModule("Oracle");
+    if (!oracle) return;
+    for (auto& brush : oracle->child)
+        if (brush.key == key) brush.status = "Locked";
+    (void)UserData::SaveUser();
 }
 
 void OracleAPIManager::ShowBusy() {

@@ -67,6 +67,11 @@ private:
     // request, else the weekly question that waits.
     void FinishGenderAge(bool online);
     void QueueJson(const std::string& endpoint, const std::string& json);
+    // A save the service refused awards nothing: the brush opened for it is locked again, so
+    // sending the same answers again offers the same brush.
+    void ReturnBrush();
+
+    std::string pendingBrush_;  // the brush of the save whose answer is awaited
 
     int availabilityListener_ = 0, surveyListener_ = 0, assessmentListener_ = 0;
     int saveSurveyListener_ = 0, saveAssessmentListener_ = 0;

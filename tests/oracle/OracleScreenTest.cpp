@@ -388,10 +388,13 @@ TEST_F(OracleScreenTest, FailedFetchesAndSavesShowTheErrorAndKeepTheCachedSurvey
     EXPECT_EQ(PopUpMessage(), "The request could not be processed. Please try again later!");
     EXPECT_TRUE(UserData::User().oracleSurveyData);
     EXPECT_TRUE(Shown("m_surveyQuestionPanel"));
+    // The refused save awarded nothing: the first brush is still the one to win.
+    EXPECT_EQ(UserData::User().modulesData->data->GetModule("Oracle")->child[0].status, "Locked");
     Run("tap OnOkPopUpClicked");
     UserData::User().token = token;
     Run(std::string("tap ") + kNext);
     Frames(3);
     EXPECT_TRUE(Shown("m_awesomeMessagePanel"));
+    EXPECT_NE(TextOf("m_awesomeMessage_Text").find("soft feather"), std::string::npos);
     EXPECT_EQ(Availability()["survey_question_available"], 0);
 }
