@@ -53,7 +53,7 @@ void RegisterScenes(engine::core::SceneRegistry& scenes) {
     Placeholder(scenes, SceneName::OracleModule, "The Oracle");
     Placeholder(scenes, SceneName::Oracle, "The Oracle");
     Placeholder(scenes, SceneName::MeditationModule, "Meditation in the Dojo");
-    Placeholder(scenes, SceneName::BrushPainting, "Painting");
+    RegisterPaintingScene(scenes);
     Placeholder(scenes, SceneName::ShrineModule, "The Shrine");
     Placeholder(scenes, SceneName::ShrineMeditationHall, "The painting hall");
     Placeholder(scenes, SceneName::ShrineHall, "The hall of enlightenment");

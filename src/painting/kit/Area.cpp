@@ -15,6 +15,8 @@
 namespace painting_kit {
 
 void Area::render(engine::render::Canvas& canvas) {
+    // Without its camera the painting is not seen (the captured picture shows instead).
+    if (camera && !camera->node().active_in_hierarchy()) return;
     auto* rt = engine::ui::RectTransform::of(node());
     const engine::render::Rect r = rt ? rt->rect() : engine::render::Rect{0, 0, ShapeArt::kWidth, ShapeArt::kHeight};
     canvas.push_clip(r);
@@ -36,10 +38,11 @@ void Area::render(engine::render::Canvas& canvas) {
         std::stable_sort(layers.begin(), layers.end(),
                          [](const Layered* a, const Layered* b) { return a->SortingOrder() < b->SortingOrder(); });
         for (const auto* layer : layers) layer->Paint(canvas);
-        for (const auto& part : shape->definition.parts)
-            if (part.inked) canvas.stroke_polyline(part.outline, ShapeArt::kInkWidth, ShapeArt::kInk, true);
-        for (const auto& detail : shape->definition.details)
-            canvas.stroke_polyline(detail, ShapeArt::kInkWidth * 0.8f, ShapeArt::kInk, false);
+        for (const auto& stroke : shape->ink) {
+            canvas.stroke_polyline(stroke, ShapeArt::kInkWidth, ShapeArt::kInk, false);
+            canvas.fill_circle(stroke.front(), ShapeArt::kInkWidth / 2, ShapeArt::kInk);
+            canvas.fill_circle(stroke.back(), ShapeArt::kInkWidth / 2, ShapeArt::kInk);
+        }
     }
     if (overlay) overlay(canvas);
     canvas.pop_transform();

@@ -223,6 +223,41 @@ ShapeDef ShapeArt::Mandala() {
     return s;
 }
 
+std::vector<std::vector<Vec2>> ShapeArt::VisibleInk(const ShapeDef& shape, const PartMap& map) {
+    std::vector<std::vector<Vec2>> strokes;
+    constexpr float kStep = 3, kReach = 3.5f;
+    for (std::size_t index = 0; index < shape.parts.size(); ++index) {
+        const auto& part = shape.parts[index];
+        if (!part.inked || part.outline.size() < 2) continue;
+        const int label = static_cast<int>(index) + 1;
+        // The outline, closed and cut into short steps.
+        std::vector<Vec2> dense;
+        for (std::size_t i = 0; i < part.outline.size(); ++i) {
+            const Vec2 a = part.outline[i], b = part.outline[(i + 1) % part.outline.size()];
+            const int n = std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / kStep)));
+            for (int k = 0; k < n; ++k) dense.push_back(a + (b - a) * (static_cast<float>(k) / n));
+        }
+        dense.push_back(dense.front());
+        auto seen = [&](Vec2 p) {
+            for (Vec2 d : {Vec2{0, 0}, Vec2{kReach, 0}, Vec2{-kReach, 0}, Vec2{0, kReach}, Vec2{0, -kReach}})
+                if (map.At(p + d) == label) return true;
+            return false;
+        };
+        std::vector<Vec2> run;
+        for (const Vec2& p : dense) {
+            if (seen(p)) {
+                run.push_back(p);
+            } else if (!run.empty()) {
+                if (run.size() > 1) strokes.push_back(std::move(run));
+                run.clear();
+            }
+        }
+        if (run.size() > 1) strokes.push_back(std::move(run));
+    }
+    for (const auto& d : shape.details) strokes.push_back(d);
+    return strokes;
+}
+
 PartMap ShapeArt::Rasterise(const ShapeDef& shape, int width, int height) {
     PartMap map;
     map.width = width;

@@ -50,6 +50,9 @@ public:
     static ShapeDef Butterfly();
     static ShapeDef Mandala();
 
+    // The ink of a shape: the outlines of its inked parts where they can be seen (an edge
+    // that lies inside a part on top of it is left out), as open strokes.
+    static std::vector<std::vector<Vec2>> VisibleInk(const ShapeDef& shape, const PartMap& map);
     static PartMap Rasterise(const ShapeDef& shape, int width, int height);
     // Per part, a white mask (alpha 255 where the part lies on top) cut to its bounds, and
     // where it lies in the area; a part hidden everywhere gets an empty mask.

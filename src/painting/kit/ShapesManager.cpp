@@ -17,7 +17,8 @@ ShapesManager::Shape& ShapesManager::AddShape(engine::core::Node& parent, ShapeD
         n.add<ShapePart>(engine::render::ImageHandle(std::move(masks[i].image)), masks[i].bounds, base + static_cast<int>(i));
     }
     element.set_active(false);
-    shapes.push_back({&element, std::move(definition), std::move(map)});
+    auto ink = ShapeArt::VisibleInk(definition, map);
+    shapes.push_back({&element, std::move(definition), std::move(map), std::move(ink)});
     return shapes.back();
 }
 

@@ -20,6 +20,7 @@ public:
         engine::core::Ref<engine::core::Node> gamePrefab;
         ShapeDef definition;
         PartMap map;
+        std::vector<std::vector<engine::render::Vec2>> ink;  // what the area draws over the parts
     };
 
     std::vector<Shape> shapes;
