@@ -20,7 +20,7 @@ void PaintingArt::Studio(Canvas& c, Rect s, float time) {
         const float x = s.x + i * s.w / 12;
         c.draw_line({x, s.y + s.h * 0.86f}, {x - 40, s.y + s.h}, 2, {36, 26, 34, 255});
     }
-    const Vec2 lanterns[] = {{180, 110}, {1740, 110}};
+    const Vec2 lanterns[] = {{330, 110}, {1590, 110}};
     for (int i = 0; i < 2; ++i) {
         const float flicker = 0.85f + 0.15f * std::sin(time * 2.3f + i * 1.7f);
         c.draw_glow(lanterns[i], 260 * flicker, {255, 190, 120, 46}, Blend::Additive);

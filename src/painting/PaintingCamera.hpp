@@ -6,6 +6,7 @@
 // PinchZoomCamera and UPixelPerfectCamera change it. Main thread only.
 
 #include "engine/core/Controller.hpp"
+#include "engine/core/Node.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/render/Transform2D.hpp"
 

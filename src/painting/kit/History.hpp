@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Controller.hpp"
+#include "engine/core/Node.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/render/Types.hpp"
 
