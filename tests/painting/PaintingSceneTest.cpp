@@ -10,6 +10,11 @@
 #include "painting/PaintingUIManager.hpp"
 #include "painting/kit/History.hpp"
 #include "painting/kit/ToolContent.hpp"
+#include "painting/kit/DrawingContents.hpp"
+#include "painting/kit/Stamp.hpp"
+
+#include <SDL_keycode.h>
+#include <fstream>
 
 using namespace painting_test;
 
@@ -188,4 +193,62 @@ TEST_F(PaintingSceneTest, AnOfflineSaveIsQueuedOnceAndSentByTheLoaderLater) {
     EXPECT_EQ(engine->active_scene_name(), "BrushPainting");
     EXPECT_FALSE(UserData::MissedAPIs().HasRequestsToSubmit());
     EXPECT_EQ(ServicePaintings().size(), 1u);
+}
+
+TEST_F(PaintingSceneTest, TapsFillsCleanAndKeysFollowTheDrawingToolsRules) {
+    SignIn();
+    OpenPainting();
+    Run("tap OnUseExistingWordsClicked");
+    auto* tool = GameManager::Instance();
+    ASSERT_NE(tool, nullptr);
+    auto* history = tool->CurrentHistory();
+    auto* contents = tool->CurrentContents();
+    ASSERT_TRUE(history && contents);
+    // A tap with the pencil leaves no line but a dot.
+    Run("pointer " + At(200, 200) + "\ndown\nup");
+    EXPECT_EQ(history->Count(), 1u);
+    Node* mark = contents->node().children().back().get();
+    EXPECT_EQ(mark->name(), "Stamp");
+    // The same fill twice adds one history element.
+    Run("tap SelectTool/Bucket\npointer " + At(50, 50) + "\ndown\nup\ndown\nup");
+    EXPECT_EQ(history->Count(), 2u);
+    // Stamps turn by -15 to 14 degrees.
+    Run("tap SelectTool/Heart");
+    for (int i = 0; i < 12; ++i) Run("pointer " + At(100.0f + i * 60, 120) + "\ndown\nup");
+    for (const auto& child : contents->node().children())
+        if (auto* stamp = child->get<painting_kit::Stamp>(); stamp && stamp->sprite == "Heart") {
+            EXPECT_GE(stamp->rotation, -15);
+            EXPECT_LE(stamp->rotation, 14);
+        }
+    // Ctrl+Z undoes, Ctrl+Shift+Z redoes.
+    engine::render::InputEvent key;
+    key.kind = engine::render::InputKind::KeyDown;
+    key.key = SDLK_z;
+    key.modifiers = KMOD_LCTRL;
+    engine->queue_input(key);
+    Frame();
+    EXPECT_EQ(history->RedoCount(), 1u);
+    key.modifiers = KMOD_LCTRL | KMOD_LSHIFT;
+    engine->queue_input(key);
+    Frame();
+    EXPECT_EQ(history->RedoCount(), 0u);
+    // Start over clears everything; the next mark has order 1 and parts are white again.
+    Run("tap OnCleanClicked\ntap YesButton");
+    Frame();
+    EXPECT_EQ(history->Count(), 0u);
+    EXPECT_EQ(contents->shapePartsColors["Sky"], (engine::render::Color{255, 255, 255, 255}));
+    Run("tap SelectTool/Star\npointer " + At(300, 300) + "\ndown\nup");
+    EXPECT_EQ(history->GetLastElement()->sortingOrder, 1);
+}
+
+TEST_F(PaintingSceneTest, WithoutAPaintingFolderTheUserIsToldAndThePaintingStillReachesTheService) {
+    SignIn();
+    // A file where the user's folder should be: no painting folder can be made.
+    std::ofstream(std::filesystem::path(Services::Get().dataDirectory) / AppUtility::UserDirectoryName("ann@example.org")) << "x";
+    OpenPainting();
+    Run(PaintingScript() + "tap OnSavePaintingClicked\nwait 1");
+    EXPECT_TRUE(Shown("m_paintingSavedPrompt"));
+    Run("expect contains messageLabel your painting is still sent");
+    EXPECT_EQ(ServicePaintings().size(), 1u);
+    ASSERT_EQ(UserData::User().painting.saved.size(), 1u);
 }
