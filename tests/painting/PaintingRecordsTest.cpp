@@ -13,6 +13,7 @@
 #include "core/state/UserData.hpp"
 #include "engine/data/Json.hpp"
 #include "painting/Painting.hpp"
+#include "painting/PaintingCopy.hpp"
 
 namespace {
 
@@ -175,4 +176,21 @@ TEST_F(PaintingStore, AUserDirectoryThatCannotHoldFoldersGivesNoPaintingDirector
     std::ofstream(dir / "Userann_example_org") << "a file where the folder should be";
     EXPECT_EQ(AppUtility::GetPaintingDirectory(), "");
     EXPECT_FALSE(AppUtility::IsPaintingPresent("_01_01_2026_00_00_00.png"));
+}
+
+TEST_F(PaintingStore, ACopyGoesToThePicturesFolderUnderAReadableNameThatIsNeverReused) {
+    const char* oldHome = std::getenv("HOME");
+    const std::string keep = oldHome ? oldHome : "";
+    ::setenv("HOME", dir.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);  // no user-dirs file: ~/Pictures
+    const engine::data::DateTime when(2026, 3, 5, 18, 4, 9, 0, engine::data::DateTimeKind::Local);
+    auto first = PaintingCopy::Save({1, 2, 3}, when);
+    auto second = PaintingCopy::Save({4, 5}, when);
+    ::setenv("HOME", keep.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    ASSERT_TRUE(first) << first.error();
+    ASSERT_TRUE(second) << second.error();
+    EXPECT_EQ(first.value(), (dir / "Pictures").string());
+    EXPECT_EQ(std::filesystem::file_size(dir / "Pictures" / "Wisp painting 2026-03-05 18.04.09.png"), 3u);
+    EXPECT_EQ(std::filesystem::file_size(dir / "Pictures" / "Wisp painting 2026-03-05 18.04.09 (2).png"), 2u);
 }
