@@ -54,7 +54,7 @@ void RegisterScenes(engine::core::SceneRegistry& scenes) {
     scenes.add(SceneName::OracleModule, BuildOracleScene);
     scenes.add(SceneName::Oracle, BuildOracleScene);
     Placeholder(scenes, SceneName::MeditationModule, "Meditation in the Dojo");
-    Placeholder(scenes, SceneName::BrushPainting, "Painting");
+    RegisterPaintingScene(scenes);
     Placeholder(scenes, SceneName::ShrineModule, "The Shrine");
     Placeholder(scenes, SceneName::ShrineMeditationHall, "The painting hall");
     Placeholder(scenes, SceneName::ShrineHall, "The hall of enlightenment");
