@@ -51,6 +51,27 @@ std::string passwordProblem(const std::string& password, const std::string& conf
     return {};
 }
 
+// A small page for links opened in a browser. The texts are fixed, never the caller's.
+Reply page(int status, const std::string& title, const std::string& line) {
+    Reply r;
+    r.status = status;
+    r.contentType = "text/html; charset=utf-8";
+    r.rawBody =
+        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+        "<title>Wisp</title><style>"
+        "body{margin:0;min-height:100vh;display:flex;align-items:center;justify-content:center;"
+        "background:linear-gradient(#cfe3f3,#f3e7f6);font-family:Quicksand,Comfortaa,sans-serif;"
+        "color:#3d4a66}"
+        "main{background:#fffdf8;border-radius:24px;padding:40px 48px;max-width:28em;"
+        "text-align:center;box-shadow:0 8px 30px rgba(61,74,102,.15)}"
+        "h1{font-size:1.1em;letter-spacing:.3em;color:#7a8fc0;margin:0 0 16px}"
+        "p.t{font-size:1.4em;margin:0 0 12px}p{margin:0;line-height:1.5}"
+        "</style></head><body><main><h1>WISP</h1><p class=\"t\">" +
+        title + "</p><p>" + line + "</p></main></body></html>\n";
+    return r;
+}
+
 Reply missing(const std::string& field) {
     return Reply::error(422, "The " + field + " field is required.");
 }
@@ -113,8 +134,7 @@ std::int64_t AccountApi::findUser(Database::Transaction& tx, const std::string& 
     return s.step() ? s.integer(0) : 0;
 }
 
-void AccountApi::mailVerification(Database::Transaction& tx, const httplib::Request& req,
-                                  std::int64_t userId, const std::string& email) {
+void AccountApi::mailVerification(Database::Transaction& tx, std::int64_t userId, const std::string& email) {
     const std::string token = Secrets::newToken();
     tx.exec("DELETE FROM email_verifications WHERE user_id = ?", userId);
     tx.exec("INSERT INTO email_verifications(token_hash, user_id, expires_at) VALUES (?, ?, ?)",
@@ -122,7 +142,7 @@ void AccountApi::mailVerification(Database::Transaction& tx, const httplib::Requ
     ctx_.outbox.send(email, "Welcome to Wisp - please confirm your e-mail address",
                      "Hello,\n\nWisp is glad you are here. Please confirm your e-mail address "
                      "by opening this link:\n\n" +
-                         ctx_.baseUrl(req) + "email/verify/" + token +
+                         ctx_.publicUrl() + "email/verify/" + token +
                          "\n\nThe link is valid for seven days. If you did not create a Wisp "
                          "account, you can ignore this mail.\n\nTake care,\nWisp\n");
 }
@@ -193,7 +213,7 @@ Reply AccountApi::registerUser(Call& call) {
     for (const auto& m : ctx_.content.modules())
         tx.exec("INSERT INTO user_modules(user_id, module, status) VALUES (?, ?, ?)", id,
                 m["name"].get<std::string>(), m.value("initial_status", std::string("Locked")));
-    mailVerification(tx, call.req, id, email);
+    mailVerification(tx, id, email);
     tx.commit();
     return Reply::ok({{"success",
                        "Registration successful! We have sent you an e-mail to confirm your "
@@ -261,7 +281,7 @@ Reply AccountApi::login(Call& call) {
 }
 
 Reply AccountApi::logout(Call& call) {
-    const std::string header = call.req.get_header_value("Authorization");
+    const std::string header = call.req.header("Authorization");
     call.db().exec("DELETE FROM sessions WHERE token_hash = ?",
                    Secrets::digest(std::string_view(header).substr(7)));
     return Reply::ok({{"success", "You have been signed out. See you soon!"}}, "Signed out");
@@ -288,20 +308,27 @@ Reply AccountApi::resendVerification(Call& call) {
     auto s = call.db().query("SELECT email, email_verified_at FROM users WHERE id = ?", id);
     s.step();
     if (!s.isNull(1)) return Reply::ok({{"success", "Your e-mail address is already confirmed."}});
-    mailVerification(call.db(), call.req, id, s.text(0));
+    mailVerification(call.db(), id, s.text(0));
     return Reply::ok({{"success", "We have sent you a new confirmation e-mail."}});
 }
 
 Reply AccountApi::verifyEmail(Call& call) {
+    // The link stays valid until it expires, so opening it again says it was done already.
     auto s = call.db().query(
-        "SELECT user_id FROM email_verifications WHERE token_hash = ? AND expires_at > ?",
-        Secrets::digest(call.req.matches[1].str()), IsoTime::nowSeconds());
-    if (!s.step()) return Reply::error(404, "This confirmation link is not valid any more.");
+        "SELECT v.user_id, u.email_verified_at FROM email_verifications v JOIN users u ON "
+        "u.id = v.user_id WHERE v.token_hash = ? AND v.expires_at > ?",
+        Secrets::digest(call.req.matches[1]), IsoTime::nowSeconds());
+    if (!s.step())
+        return page(404, "This confirmation link is not valid any more.",
+                    "Please ask for a new confirmation e-mail in the Wisp app.");
+    if (!s.isNull(1))
+        return page(200, "Your e-mail address is already confirmed.",
+                    "You can go back to the Wisp app.");
     const std::int64_t id = s.integer(0);
     call.db().exec("UPDATE users SET email_verified_at = ?, updated_at = ? WHERE id = ?",
                    IsoTime::nowUtc(), IsoTime::nowUtc(), id);
-    call.db().exec("DELETE FROM email_verifications WHERE user_id = ?", id);
-    return Reply::ok({{"success", "Thank you! Your e-mail address is confirmed."}});
+    return page(200, "Your e-mail address is confirmed.",
+                "Thank you! You can go back to the Wisp app.");
 }
 
 Reply AccountApi::resetPassword(Call& call) {
@@ -342,7 +369,7 @@ Reply AccountApi::resetPassword(Call& call) {
 }
 
 Reply AccountApi::verifyCode(Call& call) {
-    const std::string throttleKey = "code:" + call.req.remote_addr;
+    const std::string throttleKey = "code:" + call.req.remoteAddr;
     if (std::int64_t wait = ctx_.codeThrottle.blockedFor(throttleKey); wait > 0) {
         Reply r = Reply::error(429, "Too many wrong codes. Please ask for a new code later.");
         r.retryAfter = static_cast<int>(wait);

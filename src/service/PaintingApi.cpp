@@ -127,12 +127,12 @@ Reply PaintingApi::save(Call& call) {
             call.userId, module, stage, wordList.dump(), now);
     }
     return Reply::ok({{"success", "Your painting has been saved."},
-                      {"painting_url", ctx_.baseUrl(call.req) + "paintings/" + key},
+                      {"painting_url", ctx_.publicUrl() + "paintings/" + key},
                       {"file", image.empty() ? std::string() : name}});
 }
 
 Reply PaintingApi::list(Call& call) {
-    const bool withWords = call.req.get_param_value("words") == "true";
+    const bool withWords = call.req.param("words") == "true";
     Json paintings = Json::array();
     auto s = call.db().query(
         "SELECT id, meditation_time, file, created_at, brush, words FROM paintings WHERE "
@@ -158,12 +158,12 @@ Reply PaintingApi::list(Call& call) {
         paintings.push_back(std::move(p));
     }
     return Reply::ok({{"paintings", std::move(paintings)},
-                      {"painting_url", ctx_.baseUrl(call.req) + "paintings/" + filesKey(call)}});
+                      {"painting_url", ctx_.publicUrl() + "paintings/" + filesKey(call)}});
 }
 
 Reply PaintingApi::download(Call& call) {
-    const std::string key = call.req.matches[1].str();
-    const std::string name = call.req.matches[2].str();
+    const std::string key = call.req.matches[1];
+    const std::string name = call.req.matches[2];
     if (!isPlainName(name)) return Reply::error(404, "Not found.");
     // Only files the database lists are served, so the path never comes from outside alone.
     auto s = call.db().query(

@@ -345,8 +345,14 @@ TEST_F(ServiceStory, SignInByPhoneNumberAndResendConfirmation) {
     std::smatch link;
     const std::string mail = newestMail();
     ASSERT_TRUE(std::regex_search(mail, link, std::regex(R"(/api/(email/verify/[0-9a-f]{64}))")));
-    EXPECT_EQ(get(link[1]).status, 200);
-    EXPECT_EQ(get(link[1]).status, 404);
+    Answer confirmed = get(link[1]);
+    EXPECT_EQ(confirmed.status, 200);
+    EXPECT_NE(confirmed.body.find("Your e-mail address is confirmed."), std::string::npos);
+    EXPECT_EQ(confirmed.headers.find("Content-Type")->second, "text/html; charset=utf-8");
+    Answer again = get(link[1]);
+    EXPECT_EQ(again.status, 200);
+    EXPECT_NE(again.body.find("Your e-mail address is already confirmed."), std::string::npos);
+    EXPECT_EQ(get("email/verify/" + std::string(64, '0')).status, 404);
     login = postForm("login", {{"login", "ari@example.org"}, {"password", "pass-word"}}, "Bearer ");
     EXPECT_FALSE(login.json["data"]["userDetails"]["email_verified_at"].is_null());
     EXPECT_EQ(postForm("resend-verfication-email", {{"login", "nobody@example.org"}}).status, 404);
