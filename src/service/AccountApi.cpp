@@ -201,15 +201,19 @@ Reply AccountApi::registerUser(Call& call) {
     if (hash.empty()) return Reply::error(503, "The service is busy. Please try again later.");
 
     auto tx = ctx_.db.begin();
+    // Registrations of one address (on any instance) take turns from here on.
+    tx.lock("register:" + email);
+    if (!phone.empty()) tx.lock("register:" + phone);
     taken(tx);  // someone may have registered the same address meanwhile
     if (!errors.empty()) return refuse();
     const std::string now = IsoTime::nowUtc();
-    tx.exec(
+    auto inserted = tx.query(
         "INSERT INTO users(name, email, phone_number, password_hash, clinic_id, clinician_id, "
-        "files_key, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        "files_key, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id",
         name, email, phone.empty() ? std::optional<std::string>() : phone, hash, *clinic,
         *clinician, Secrets::newToken(), now, now);
-    const std::int64_t id = tx.lastInsertId();
+    if (!inserted.step()) throw DatabaseError("the new user has no id");
+    const std::int64_t id = inserted.integer(0);
     for (const auto& m : ctx_.content.modules())
         tx.exec("INSERT INTO user_modules(user_id, module, status) VALUES (?, ?, ?)", id,
                 m["name"].get<std::string>(), m.value("initial_status", std::string("Locked")));
@@ -229,16 +233,16 @@ Reply AccountApi::login(Call& call) {
     if (login.size() > 254 || password.size() > 1024) return Reply::error(401, kWrongCredentials);
 
     const std::string throttleKey = "login:" + login;
-    if (std::int64_t wait = ctx_.loginThrottle.blockedFor(throttleKey); wait > 0) {
-        Reply r = Reply::error(429, "Too many failed sign-in attempts. Please try again in " +
-                                        std::to_string((wait + 59) / 60) + " minutes.");
-        r.retryAfter = static_cast<int>(wait);
-        return r;
-    }
     std::int64_t id = 0;
     std::string hash;
     {
         auto tx = ctx_.db.begin();
+        if (std::int64_t wait = ctx_.loginThrottle.blockedFor(tx, throttleKey); wait > 0) {
+            Reply r = Reply::error(429, "Too many failed sign-in attempts. Please try again in " +
+                                            std::to_string((wait + 59) / 60) + " minutes.");
+            r.retryAfter = static_cast<int>(wait);
+            return r;
+        }
         id = findUser(tx, login);
         if (id) {
             auto s = tx.query("SELECT password_hash FROM users WHERE id = ?", id);
@@ -247,15 +251,18 @@ Reply AccountApi::login(Call& call) {
     }
     const bool ok = ctx_.secrets.verifyPassword(password, id ? hash : dummyHash()) && id;
     if (!ok) {
-        ctx_.loginThrottle.fail(throttleKey);
+        auto tx = ctx_.db.begin();
+        ctx_.loginThrottle.fail(tx, throttleKey);
+        tx.commit();
         return Reply::error(401, kWrongCredentials);
     }
-    ctx_.loginThrottle.clear(throttleKey);
 
     const std::string token = Secrets::newToken();
     auto tx = ctx_.db.begin();
-    tx.exec("INSERT INTO sessions(token_hash, user_id, created_at) VALUES (?, ?, ?)",
-            Secrets::digest(token), id, IsoTime::nowSeconds());
+    ctx_.loginThrottle.clear(tx, throttleKey);
+    const std::int64_t now = IsoTime::nowSeconds();
+    tx.exec("INSERT INTO sessions(token_hash, user_id, created_at, last_used_at) VALUES (?, ?, ?, ?)",
+            Secrets::digest(token), id, now, now);
     if (call.has("device_token")) {
         const std::string device = call.field("device_token").substr(0, 512);
         const std::string type = call.field("type");
@@ -370,25 +377,27 @@ Reply AccountApi::resetPassword(Call& call) {
 
 Reply AccountApi::verifyCode(Call& call) {
     const std::string throttleKey = "code:" + call.req.remoteAddr;
-    if (std::int64_t wait = ctx_.codeThrottle.blockedFor(throttleKey); wait > 0) {
+    auto& tx = call.db();
+    // A wrong code is counted even though nothing else of the answer is kept.
+    auto wrong = [&](const std::string& text) {
+        ctx_.codeThrottle.fail(tx, throttleKey);
+        Reply r = Reply::error(422, text);
+        r.keepChanges = true;
+        return r;
+    };
+    if (std::int64_t wait = ctx_.codeThrottle.blockedFor(tx, throttleKey); wait > 0) {
         Reply r = Reply::error(429, "Too many wrong codes. Please ask for a new code later.");
         r.retryAfter = static_cast<int>(wait);
         return r;
     }
     const std::string otp = trim(call.field("otp"));
-    if (otp.size() != 6 || !std::all_of(otp.begin(), otp.end(), ::isdigit)) {
-        ctx_.codeThrottle.fail(throttleKey);
-        return Reply::error(422, "Please enter the six-digit code from the e-mail.");
-    }
-    auto& tx = call.db();
+    if (otp.size() != 6 || !std::all_of(otp.begin(), otp.end(), ::isdigit))
+        return wrong("Please enter the six-digit code from the e-mail.");
     auto s = tx.query(
         "SELECT id FROM password_resets WHERE code_hash = ? AND used = 0 AND expires_at > ? "
         "AND tries < ?",
         Secrets::digest(otp), IsoTime::nowSeconds(), ctx_.settings.resetMaxTries);
-    if (!s.step()) {
-        ctx_.codeThrottle.fail(throttleKey);
-        return Reply::error(422, kBadCode);
-    }
+    if (!s.step()) return wrong(kBadCode);
     const std::int64_t resetId = s.integer(0);
     const std::string token = Secrets::newToken();
     tx.exec("UPDATE password_resets SET reset_token_hash = ? WHERE id = ?", Secrets::digest(token),
@@ -416,8 +425,8 @@ Reply AccountApi::createPassword(Call& call) {
         if (!Secrets::equal(Secrets::digest(otp), s.text(2))) {
             // A wrong code counts as a try; the fifth wrong try ends the reset.
             tx.exec(
-                "UPDATE password_resets SET tries = tries + 1, used = (tries + 1 >= ?) WHERE "
-                "id = ?",
+                "UPDATE password_resets SET tries = tries + 1, used = CASE WHEN tries + 1 >= ? "
+                "THEN 1 ELSE 0 END WHERE id = ?",
                 ctx_.settings.resetMaxTries, resetId);
             tx.commit();
             return Reply::error(422, kBadCode);

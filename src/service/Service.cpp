@@ -128,7 +128,7 @@ std::unique_ptr<Service> Service::create(const ServiceSettings& given, std::stri
     if (settings.files.empty()) settings.files = home / "files";
     std::unique_ptr<Service> s(new Service(settings));
     try {
-        s->db_ = std::make_unique<Database>(settings.database);
+        s->db_ = Database::open(settings);
         if (s->db_->isNew()) {
             std::string text;
             if (settings.seed.empty()) {
@@ -143,14 +143,9 @@ std::unique_ptr<Service> Service::create(const ServiceSettings& given, std::stri
         }
         s->content_ = SeedContent::load(*s->db_, error);
         if (!s->content_) return nullptr;
+        PaintingApi::importFiles(*s->db_, settings.files);
     } catch (const DatabaseError& e) {
         error = e.what();
-        return nullptr;
-    }
-    std::error_code ec;
-    std::filesystem::create_directories(settings.files, ec);
-    if (ec) {
-        error = "cannot create " + settings.files.string() + ": " + ec.message();
         return nullptr;
     }
     s->outbox_ = std::make_unique<Outbox>(settings.outbox, settings.mailFrom);
@@ -273,10 +268,18 @@ bool Service::authenticate(Database::Transaction& tx, const HttpRequest& req, Ca
     static const std::string kScheme = "Bearer ";
     if (header.size() != kScheme.size() + 64 || header.compare(0, kScheme.size(), kScheme) != 0)
         return false;
-    auto s = tx.query("SELECT user_id FROM sessions WHERE token_hash = ?",
-                      Secrets::digest(std::string_view(header).substr(kScheme.size())));
+    const std::string digest = Secrets::digest(std::string_view(header).substr(kScheme.size()));
+    auto s = tx.query("SELECT user_id, last_used_at FROM sessions WHERE token_hash = ?", digest);
     if (!s.step()) return false;
+    const std::int64_t now = IsoTime::nowSeconds(), lastUsed = s.integer(1);
+    const std::int64_t idle = settings_.tokenIdleTime.count();
+    if (now - lastUsed > idle) return false;  // expired: the app signs in again
     call.userId = s.integer(0);
+    // One user's requests take turns, on whichever instance they arrive.
+    tx.lock(call.userId);
+    // The last use is kept coarsely, so most requests read without writing.
+    if (now - lastUsed >= std::min<std::int64_t>(60, idle / 2))
+        tx.exec("UPDATE sessions SET last_used_at = ? WHERE token_hash = ?", now, digest);
     return true;
 }
 
