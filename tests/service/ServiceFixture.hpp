@@ -30,6 +30,10 @@ std::string storeName(const ::testing::TestParamInfo<Store>& info);
     INSTANTIATE_TEST_SUITE_P(Stores, suite,                                             \
                              ::testing::Values(Store::Sqlite, Store::Postgres), storeName)
 
+// For what does not depend on the store (the HTTP layer).
+#define WISP_ON_SQLITE(suite) \
+    INSTANTIATE_TEST_SUITE_P(Stores, suite, ::testing::Values(Store::Sqlite), storeName)
+
 class ServiceFixture : public ::testing::TestWithParam<Store> {
   protected:
     void SetUp() override;
