@@ -34,6 +34,10 @@ std::string storeName(const ::testing::TestParamInfo<Store>& info);
 #define WISP_ON_SQLITE(suite) \
     INSTANTIATE_TEST_SUITE_P(Stores, suite, ::testing::Values(Store::Sqlite), storeName)
 
+// For what only PostgreSQL can do (several instances on one database).
+#define WISP_ON_POSTGRESQL(suite) \
+    INSTANTIATE_TEST_SUITE_P(Stores, suite, ::testing::Values(Store::Postgres), storeName)
+
 class ServiceFixture : public ::testing::TestWithParam<Store> {
   protected:
     void SetUp() override;
