@@ -52,7 +52,7 @@ void RegisterScenes(engine::core::SceneRegistry& scenes) {
     RegisterMapScene(scenes);
     Placeholder(scenes, SceneName::OracleModule, "The Oracle");
     Placeholder(scenes, SceneName::Oracle, "The Oracle");
-    Placeholder(scenes, SceneName::MeditationModule, "Meditation in the Dojo");
+    RegisterMeditationScene(scenes);
     Placeholder(scenes, SceneName::BrushPainting, "Painting");
     Placeholder(scenes, SceneName::ShrineModule, "The Shrine");
     Placeholder(scenes, SceneName::ShrineMeditationHall, "The painting hall");
