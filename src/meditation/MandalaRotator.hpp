@@ -14,8 +14,8 @@ public:
     using Vec3 = engine::core::Vec3;
 
     Vec3 axisMovement{0, 0, -6};
-    Vec3 originScale{0.92f, 0.92f, 0.92f};
-    Vec3 destinationScale{1.1f, 1.1f, 1.1f};
+    Vec3 originScale{0.85f, 0.85f, 0.85f};
+    Vec3 destinationScale{1.15f, 1.15f, 1.15f};
     float speed = 0.1f;
     // The turn so far about x, y and z (degrees); the screen is flat, so z turns the picture.
     Vec3 eulerAngles;
