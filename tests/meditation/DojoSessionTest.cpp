@@ -11,6 +11,7 @@
 #include "meditation/MandalaRotator.hpp"
 #include "meditation/MeditationAPIManager.hpp"
 #include "meditation/MeditationManager.hpp"
+#include "meditation/SaveMeditationRequestAPI.hpp"
 
 using namespace dojo_test;
 
@@ -343,4 +344,48 @@ TEST_F(DojoTest, ARefusedResultLowersTheMeditationTotalAgain) {
     EXPECT_EQ(ServiceModule("Meditation")["total"], 0);
     UserData::ForgetCache();
     EXPECT_EQ(LocalMeditationTotal(), before) << "and the lowered total is saved";
+}
+
+TEST_F(DojoTest, AnUnlockFromTheSceneIsSentBesideTheCurrentHandlerOrQueuedOffline) {
+    SignIn();
+    OpenDojo();
+    MeditationAPIManager& api = *MeditationAPIManager::Instance();
+    int earlier = 0;
+    api._mRequestAPI->onResponse = {[&earlier](const CompletedRequest&) { ++earlier; }};
+    api.UnlockShrine();
+    EXPECT_FALSE(UserData::User().modulesData->data->IsLocked("Dojo"));
+    EXPECT_EQ(UserData::User().recentlyUnlockedModuleName, "Dojo");
+    api.UnlockModuleAPIHit("Dojo");
+    Frames(2);
+    EXPECT_EQ(earlier, 1) << "both handlers run";
+    EXPECT_TRUE(UserData::User().recentlyUnlockedModuleName.empty());
+    EXPECT_EQ(ServiceModule("Dojo")["status"], "Unlocked");
+
+    connectivity.set_connected(false);
+    Frames(1);
+    UserData::User().recentlyUnlockedModuleName = "Painting";
+    api.UnlockModuleAPIHit("Painting");
+    ASSERT_EQ(QueuedEndpoints(), (std::vector<std::string>{"login", "user/module/unlock"}));
+    const RequestData& queued = UserData::MissedAPIs().m_Request_List[1];
+    EXPECT_EQ(queued.fields, std::optional<FieldMap>(FieldMap{{"key", "Painting"}}));
+    EXPECT_EQ(queued.json, std::optional<std::string>(""));
+    EXPECT_TRUE(UserData::User().recentlyUnlockedModuleName.empty());
+}
+
+TEST_F(DojoTest, TheDedicatedRequesterHandsOverTheAnswerTextForSuccessAndRefusal) {
+    SignIn();
+    OpenDojo();
+    Node& host = engine->scene_root()->add_child("Requester");
+    auto& requester = host.add<SaveMeditationRequestAPI>();
+    std::vector<std::string> answers;
+    requester.onSaveMeditationResponse.Add([&answers](const std::string& body) { answers.push_back(body); });
+    UserData::User().meditation.timeMeditated = 42;
+    requester.SaveMeditationRequest(engine::json::to_text(MeditationAPIManager::BuildMeditationData()));
+    requester.SaveMeditationRequest("{\"meditation_timestamp\":\"later\"}");
+    Frames(2);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_NE(answers[0].find("Your meditation has been saved"), std::string::npos) << answers[0];
+    EXPECT_NE(answers[1].find("\"message\""), std::string::npos) << "the refusal's own text: " << answers[1];
+    EXPECT_EQ(answers[1].find("saved"), std::string::npos) << answers[1];
+    EXPECT_EQ(ServiceModule("Meditation")["total"], 1);
 }
