@@ -40,12 +40,19 @@ using L = DojoLayout;
 constexpr engine::render::Vec2 kCardPos{200, 20};
 constexpr engine::render::Vec2 kCardSize{1300, 880};
 
-// One set-up screen: a stretched node with its card.
-Node& Screen(Node& root, MeditationControlsManager& controls, int number, const std::string& title) {
+// One set-up screen: a stretched node with its card. Past the first, a quiet way out in the
+// card's corner leads back to the map.
+Node& Screen(Node& root, MeditationControlsManager& controls, MeditationUIManager& ui, int number,
+             const std::string& title) {
     Node& screen = L::Stretch(root, "setupScreen" + std::to_string(number));
     Node& card = L::Card(screen, "Card", kCardPos, kCardSize);
-    L::Title(card, title, {0, 80}, 1200);
+    L::Title(card, title, {0, 80}, 1000);
     controls.setupScreens.push_back(&screen);
+    if (number > 0) {
+        auto& leave = L::Action(card, "GoBackToMap", "Map", {1, 0}, {-110, 70}, {150, 70}, ui, Button::Look::Ghost);
+        leave.font_size = theme().font_caption;
+        leave.on_click.add([&ui] { ui.GoBackToMap(); });
+    }
     return card;
 }
 
@@ -86,7 +93,7 @@ private:
 };
 
 void Welcome(Node& root, MeditationControlsManager& controls, MeditationUIManager& ui) {
-    Node& card = Screen(root, controls, 0, "The Dojo");
+    Node& card = Screen(root, controls, ui, 0, "The Dojo");
     L::Body(card,
             "The lanterns are lit and the room is quiet. Sit with Wisp for a few minutes, breathe slowly, "
             "and let the day settle.",
@@ -104,7 +111,7 @@ void Welcome(Node& root, MeditationControlsManager& controls, MeditationUIManage
 }
 
 void TimeAndPractice(Node& root, MeditationControlsManager& controls, MeditationUIManager& ui) {
-    Node& card = Screen(root, controls, 1, "How long would you like to sit?");
+    Node& card = Screen(root, controls, ui, 1, "How long would you like to sit?");
     Node& chooser = L::Stretch(card, "m_TimeSelectionManager");
     auto& time = chooser.add<TimeSelectionManager>();
     ui.m_TimeSelectionManager = &time;
@@ -166,7 +173,7 @@ void OptionRows(Node& panel, float top, ToggleGroup*& options, ToggleGroup*& sam
 }
 
 void Music(Node& root, MeditationControlsManager& controls, MeditationUIManager& ui) {
-    Node& card = Screen(root, controls, 2, "Choose your music");
+    Node& card = Screen(root, controls, ui, 2, "Choose your music");
     L::Body(card, "Press play to listen first.", {0, 160}, {1000, 50});
     Node& panel = L::Stretch(card, "musicPanel");
     auto& selector = panel.add<MusicSelector>();
@@ -185,7 +192,7 @@ void Music(Node& root, MeditationControlsManager& controls, MeditationUIManager&
 }
 
 void Nature(Node& root, MeditationControlsManager& controls, MeditationUIManager& ui) {
-    Node& card = Screen(root, controls, 3, "Choose a sound of nature");
+    Node& card = Screen(root, controls, ui, 3, "Choose a sound of nature");
     L::Body(card, "It plays softly under the music.", {0, 160}, {1000, 50});
     Node& panel = L::Stretch(card, "natureSoundPanel");
     auto& selector = panel.add<NatureSoundSelector>();
@@ -205,7 +212,7 @@ void Nature(Node& root, MeditationControlsManager& controls, MeditationUIManager
 }
 
 void Mandalas(Node& root, MeditationControlsManager& controls, MeditationUIManager& ui) {
-    Node& card = Screen(root, controls, 4, "Choose a mandala");
+    Node& card = Screen(root, controls, ui, 4, "Choose a mandala");
     L::Body(card, "Tap the one you would like to rest your eyes on.", {0, 160}, {1000, 50});
     Node& view = L::Place(card, "scrollView", {0.5f, 0}, {0, 460}, {1180, 470});
     auto& carousel = view.add<SnappingCarousel>();
@@ -247,7 +254,7 @@ void Mandalas(Node& root, MeditationControlsManager& controls, MeditationUIManag
 
 void Ready(Node& root, MeditationControlsManager& controls, MeditationUIManager& ui) {
     const Theme& t = theme();
-    Node& card = Screen(root, controls, 5, "Your session");
+    Node& card = Screen(root, controls, ui, 5, "Your session");
     auto& summary = card.add<SessionSummary>();
     Node& text = L::Place(card, "Summary", {0.5f, 0}, {120, 250}, {880, 120});
     summary.text = &text.add<Text>("", text_style(t.font_body, t.text, FontWeight::Medium, HAlign::Left));

@@ -164,3 +164,32 @@ TEST_F(DojoTest, ChangingTheChoicesWaitsWithTheBusyIndicatorAndReturnsToTheTimeC
     EXPECT_FALSE(Shown("setupScreen5"));
     EXPECT_TRUE(FindAny("ShowUpdateSettingsScreen")->get<engine::ui::Button>()->interactable_self());
 }
+
+TEST_F(DojoTest, APressShrinksAUsableButtonByAFifthWithAClickAndTheReleaseRestoresIt) {
+    SignIn();
+    OpenDojo();
+    Node* begin = Find("ShowWireFrameScreen");
+    ASSERT_NE(begin, nullptr);
+    Run("press ShowWireFrameScreen");
+    EXPECT_NEAR(begin->local_scale.x, 0.8f, 1e-5f);
+    EXPECT_NEAR(begin->local_scale.z, 0.8f, 1e-5f);
+    EXPECT_EQ(audio.mixer().one_shots_playing(3), 1) << "the click";
+    Run("release ShowWireFrameScreen");
+    EXPECT_NEAR(begin->local_scale.x, 1, 1e-5f);
+    // An unusable button neither shrinks nor clicks.
+    Node* done = FindAny("OnDoneButtonClicked");
+    MeditationUIManager::Instance()->OnButtonClickedDownState(done);
+    EXPECT_EQ(done->local_scale.x, 1);
+}
+
+TEST_F(DojoTest, LeavingFromASetUpScreenWithASamplePlayingReturnsToTheMapAndItsMusic) {
+    SignIn();
+    OpenDojo();
+    Run("tap ShowWireFrameScreen\ntap ShowWireFrameScreen\ntap ShowWireFrameScreen\ntap NatureSample2");
+    EXPECT_TRUE(audio.channel(1).is_playing());
+    EXPECT_TRUE(AppUtility::isSomethingInProgress);
+    Run("tap GoBackToMap\nwait 0.5\nexpect scene MapScene");
+    EXPECT_FALSE(audio.channel(1).is_playing());
+    EXPECT_TRUE(audio.channel(2).is_playing());
+    EXPECT_FALSE(AppUtility::isSomethingInProgress);
+}
