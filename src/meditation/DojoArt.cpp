@@ -239,19 +239,6 @@ std::array<Sprite, 2> DojoArt::DoneImages() {
             })};
 }
 
-Sprite DojoArt::Hourglass() {
-    return Make("Hourglass", [](Canvas& c, Rect r, double) {
-        const Vec2 m{r.x + r.w / 2, r.y + r.h / 2};
-        const float s = std::min(r.w, r.h) / 2;
-        const Vec2 top[] = {{m.x - s * 0.55f, m.y - s * 0.8f}, {m.x + s * 0.55f, m.y - s * 0.8f}, {m.x, m.y}};
-        const Vec2 bottom[] = {{m.x, m.y}, {m.x + s * 0.55f, m.y + s * 0.8f}, {m.x - s * 0.55f, m.y + s * 0.8f}};
-        c.fill_polygon(top, Paint(Color{255, 222, 174, 255}));
-        c.fill_polygon(bottom, Paint(Color{246, 180, 104, 255}));
-        c.fill_rect({m.x - s * 0.7f, m.y - s * 0.95f, s * 1.4f, s * 0.15f}, Paint(Color{160, 100, 70, 255}));
-        c.fill_rect({m.x - s * 0.7f, m.y + s * 0.8f, s * 1.4f, s * 0.15f}, Paint(Color{160, 100, 70, 255}));
-    });
-}
-
 Sprite DojoArt::Note() {
     return Make("Note", [](Canvas& c, Rect r, double) {
         const float s = std::min(r.w, r.h);

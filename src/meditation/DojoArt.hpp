@@ -28,7 +28,6 @@ public:
     // The Done button's two faces: resting (not ready) and glowing (ready).
     static std::array<engine::ui::Sprite, 2> DoneImages();
     // Small pictures on the set-up screens.
-    static engine::ui::Sprite Hourglass();
     static engine::ui::Sprite Note();
     static engine::ui::Sprite Leaf();
     static engine::ui::Sprite Play();

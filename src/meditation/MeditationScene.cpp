@@ -65,7 +65,6 @@ WispAnimator& AddWisp(Node& parent, const std::string& name, engine::render::Vec
 }
 
 void BuildTutorial(Node& root, MeditationUIManager& ui) {
-    const Theme& t = theme();
     Node& screen = L::Stretch(root, "m_tutorialScreen");
     screen.add<Image>(Color{10, 8, 24, 150}, Shape::Rectangle);
     Node& card = L::Card(screen, "Card", {200, 0}, {1180, 640});
@@ -78,7 +77,6 @@ void BuildTutorial(Node& root, MeditationUIManager& ui) {
             {0, 170}, {1000, 320});
     auto& go = L::Action(card, "CloseTutorial", "Let's begin", {0.5f, 1}, {0, -80}, {380, 96}, ui);
     go.on_click.add([&ui] { ui.CloseTutorial(); });
-    (void)t;
     screen.set_active(false);
     ui.m_tutorialScreen = &screen;
 }
@@ -253,8 +251,7 @@ void BuildMeditationScene(Node& root) {
     auto& ui = uiNode.add<MeditationUIManager>();
     Node& apiNode = root.add_child("MeditationAPIManager");
     apiNode.add<RequestAPI>();
-    auto& api = apiNode.add<MeditationAPIManager>();
-    (void)api;
+    apiNode.add<MeditationAPIManager>();
     Node& controlsNode = root.add_child("MeditationControlsManager");
     auto& controls = controlsNode.add<MeditationControlsManager>();
     ui.m_ExerciseScreenManager = &controls;
