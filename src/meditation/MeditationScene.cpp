@@ -4,6 +4,7 @@
 
 #include "art/mandala/MandalaArt.hpp"
 #include "art/wisp/WispClips.hpp"
+#include "art/wisp/WispPainter.hpp"
 #include "art/wisp/WispView.hpp"
 #include "core/net/Internet.hpp"
 #include "core/net/RequestAPI.hpp"
@@ -66,8 +67,17 @@ WispAnimator& AddWisp(Node& parent, const std::string& name, engine::render::Vec
 
 void BuildTutorial(Node& root, MeditationUIManager& ui) {
     Node& screen = L::Stretch(root, "m_tutorialScreen");
-    screen.add<Image>(Color{10, 8, 24, 150}, Shape::Rectangle);
-    Node& card = L::Card(screen, "Card", {200, 0}, {1180, 640});
+    auto& veil = screen.add<Image>(Color{10, 8, 24, 150}, Shape::Rectangle);
+    // Wisp waits on its cushion while the user reads.
+    veil.draw = [](Canvas& c, Rect) {
+        c.draw_glow({DojoArt::kCushionSpot.x, DojoArt::kCushionSpot.y - 90}, 200, with_alpha(theme().glow, 0.16f),
+                    engine::render::Blend::Additive);
+        art::WispLook look;
+        look.feet = DojoArt::kCushionSpot;
+        look.scale = 0.95f;
+        art::WispPainter::draw(c, look, art::WispPose{});
+    };
+    Node& card = L::Card(screen, "Card", {200, 0}, {1180, 700});
     L::Title(card, "Welcome to the Dojo", {0, 90}, 1000);
     L::Body(card,
             "This quiet room is for slowing down. You choose how long to sit, the music and the sounds of "

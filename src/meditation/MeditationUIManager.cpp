@@ -52,14 +52,14 @@ void MeditationUIManager::on_enable() {
     rotateMandala = PlayerPrefManager::MeditationRotateMandala();
     scaleMandala = PlayerPrefManager::MeditationScaleMandala();
     if (!keepingAwake_) {
-        engine::platform::ScreenAwake::Acquire();
+        engine::platform::ScreenAwake::acquire();
         keepingAwake_ = true;
     }
 }
 
 void MeditationUIManager::on_disable() {
     if (keepingAwake_) {
-        engine::platform::ScreenAwake::Release();
+        engine::platform::ScreenAwake::release();
         keepingAwake_ = false;
     }
 }

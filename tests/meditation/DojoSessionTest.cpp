@@ -52,7 +52,7 @@ TEST_F(DojoTest, AFirstVisitShowsTheTutorialOnceAndTheModuleIsInUseUntilTheWayBa
     engine->load_scene("MeditationModule");
     Frames(2);
     EXPECT_TRUE(AppUtility::isSomethingInProgress);
-    EXPECT_TRUE(engine::platform::ScreenAwake::Held());
+    EXPECT_TRUE(engine::platform::ScreenAwake::held());
     Seconds(0.9);
     EXPECT_FALSE(Shown("m_tutorialScreen"));
     Seconds(0.2);
@@ -74,7 +74,7 @@ TEST_F(DojoTest, AFirstVisitShowsTheTutorialOnceAndTheModuleIsInUseUntilTheWayBa
 
     Run("tap GoBackToMap\nwait 0.5\nexpect scene MapScene");
     EXPECT_FALSE(AppUtility::isSomethingInProgress);
-    EXPECT_FALSE(engine::platform::ScreenAwake::Held());
+    EXPECT_FALSE(engine::platform::ScreenAwake::held());
 
     // Later visits go straight to the first screen.
     engine->load_scene("MeditationModule");

@@ -8,22 +8,22 @@ namespace {
 int g_holders = 0;
 
 // Only a running video subsystem has a screen saver to switch.
-void Apply(bool awake) {
+void apply(bool awake) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     if (awake) SDL_DisableScreenSaver();
     else SDL_EnableScreenSaver();
 }
 }  // namespace
 
-void ScreenAwake::Acquire() {
-    if (g_holders++ == 0) Apply(true);
+void ScreenAwake::acquire() {
+    if (g_holders++ == 0) apply(true);
 }
 
-void ScreenAwake::Release() {
+void ScreenAwake::release() {
     if (g_holders == 0) return;
-    if (--g_holders == 0) Apply(false);
+    if (--g_holders == 0) apply(false);
 }
 
-bool ScreenAwake::Held() { return g_holders > 0; }
+bool ScreenAwake::held() { return g_holders > 0; }
 
 }  // namespace engine::platform

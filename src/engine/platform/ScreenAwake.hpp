@@ -7,10 +7,10 @@ namespace engine::platform {
 
 class ScreenAwake {
 public:
-    static void Acquire();
-    static void Release();
+    static void acquire();
+    static void release();
     // Whether the screen is being kept awake now.
-    static bool Held();
+    static bool held();
 };
 
 }  // namespace engine::platform
