@@ -100,6 +100,8 @@ void BuildTips(Node& root, MeditationControlsManager& controls, MeditationUIMana
     Node& wispHolder = panel.add_child("TipsWisp");
     controls.tipsWispFade = &wispHolder.add<CanvasGroup>();
     controls._mTipsWisp = &AddWisp(wispHolder, "_mTipsWisp", {380, 760}, 1.35f, false);
+    // The tips Wisp rests quietly until the tips ask it to breathe with the user.
+    controls._mTipsWisp->animator()->set_bool(art::WispClips::kBreatheParameter, false);
 
     Node& box = L::Place(panel, "TipBox", {0.5f, 1}, {0, -190}, {1640, 230});
     auto& label = box.add<Image>();

@@ -106,6 +106,7 @@ TEST_F(DojoTest, AFullMeditationWithTipsKeepsItsTimingAndItsResultReachesTheServ
     Seconds(1.1);
     EXPECT_EQ(controls._mTips->text(), "Take a few slow deep breaths.");
     EXPECT_EQ(controls._mTipsImage->sprite().name, "TipLabel1");
+    EXPECT_FALSE(controls._mTipsWisp->animator()->get_bool("Breathe"));
     Seconds(2);
     EXPECT_EQ(controls._mTips->text().rfind("Take several nice, deep breaths", 0), 0u);
     EXPECT_TRUE(controls._mTipsWisp->animator()->get_bool("Breathe"));
