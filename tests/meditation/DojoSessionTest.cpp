@@ -83,6 +83,16 @@ TEST_F(DojoTest, AFirstVisitShowsTheTutorialOnceAndTheModuleIsInUseUntilTheWayBa
     EXPECT_TRUE(Shown("setupScreen0"));
 }
 
+TEST_F(DojoTest, WithTheShrineOpenAFirstVisitSkipsTheTutorial) {
+    SignIn();
+    UserData::User().modulesData->data->GetModule("Dojo")->status = "Unlocked";
+    engine->load_scene("MeditationModule");
+    Seconds(1.1);
+    EXPECT_FALSE(Shown("m_tutorialScreen"));
+    EXPECT_TRUE(Shown("setupScreen0"));
+    EXPECT_FALSE(PlayerPrefManager::MeditationModuleStarted());
+}
+
 TEST_F(DojoTest, AFullMeditationWithTipsKeepsItsTimingAndItsResultReachesTheService) {
     SignIn();
     OpenDojo();

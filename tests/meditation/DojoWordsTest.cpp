@@ -123,6 +123,15 @@ TEST_F(DojoWords, WordsPickedOfflineAreQueuedAsAPaintingRecord) {
     UserData::ForgetCache();
     EXPECT_EQ(UserData::MissedAPIs().Count(), 2) << "the queue file is saved at once";
     EXPECT_EQ(UserData::User().recentlyUnlockedModuleName, "Journal");
+
+    // Online again, the map's loader sends the words and the map then the Journal's unlock.
+    connectivity.set_connected(true);
+    Frames(2);
+    engine->load_scene("MapScene");
+    Seconds(8);
+    EXPECT_FALSE(UserData::MissedAPIs().HasRequestsToSubmit());
+    EXPECT_EQ(ServiceFeelingWords(), (std::vector<std::string>{"Calm", "Safe", "Loved"}));
+    EXPECT_EQ(ServiceModule("Journal")["status"], "Unlocked");
 }
 
 TEST_F(DojoWords, TheFirstWayOnToPaintingSendsTheLevelEventOnce) {
