@@ -53,7 +53,7 @@ void RegisterScenes(engine::core::SceneRegistry& scenes) {
     RegisterMapScene(scenes);
     scenes.add(SceneName::OracleModule, BuildOracleScene);
     scenes.add(SceneName::Oracle, BuildOracleScene);
-    Placeholder(scenes, SceneName::MeditationModule, "Meditation in the Dojo");
+    RegisterMeditationScene(scenes);
     RegisterPaintingScene(scenes);
     Placeholder(scenes, SceneName::ShrineModule, "The Shrine");
     Placeholder(scenes, SceneName::ShrineMeditationHall, "The painting hall");

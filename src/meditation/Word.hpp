@@ -18,11 +18,10 @@ struct Word {
     std::int32_t b = 0;
     bool isActive = false;
 
-    // The word's colour, opaque, each channel held to 0..255.
-    engine::render::Color GetColor() const { return Channel(r, g, b); }
-    static engine::render::Color Channel(std::int32_t r, std::int32_t g, std::int32_t b) {
-        auto c = [](std::int32_t v) { return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
-        return {c(r), c(g), c(b), 255};
+    // The word's colour, opaque.
+    engine::render::Color GetColor() const {
+        auto channel = [](std::int32_t v) { return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
+        return {channel(r), channel(g), channel(b), 255};
     }
 
     bool operator==(const Word&) const = default;
