@@ -10,6 +10,7 @@
 #include "loader/LoaderScene.hpp"
 #include "oracle/OracleScene.hpp"
 #include "scenery/SoundManager.hpp"
+#include "shrine/ShrineScene.hpp"
 #include "engine/core/Node.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -55,7 +56,7 @@ void RegisterScenes(engine::core::SceneRegistry& scenes) {
     scenes.add(SceneName::Oracle, BuildOracleScene);
     Placeholder(scenes, SceneName::MeditationModule, "Meditation in the Dojo");
     Placeholder(scenes, SceneName::BrushPainting, "Painting");
-    Placeholder(scenes, SceneName::ShrineModule, "The Shrine");
+    scenes.add(SceneName::ShrineModule, BuildShrineScene);
     Placeholder(scenes, SceneName::ShrineMeditationHall, "The painting hall");
     Placeholder(scenes, SceneName::ShrineHall, "The hall of enlightenment");
     Placeholder(scenes, SceneName::JournalModule, "The Journal");

@@ -28,6 +28,13 @@ struct Painting {
     std::int32_t meditation_time = 0;  // whole seconds, truncated
     std::vector<PaintingInfo> saved;   // newest first
 
+    // Empties `words` and the waiting painting.
+    void ClearPainting();
+    // Merges one painting into `saved`: a saved painting with the same file only takes its
+    // id; another is appended and the list sorted newest first again.
+    void AddName(const PaintingInfo& paintingInfo);
+    bool ContainsName(const std::string& name) const;
+
     bool operator==(const Painting&) const = default;
     WISP_FIELDS(created_at, words, module, module_stage, painting_name, painting, painting_url,
                 brush, meditation_time, saved)

@@ -24,6 +24,12 @@ struct PaintingInfo {
     // never written to JSON, sent, or stored in the user record.
     std::vector<std::uint8_t> bytes;
 
+    // Orders by the time in the file name ("_dd_MM_yyyy_HH_mm_ss.png"): the other painting's
+    // value minus this one's at the first field that differs, so later paintings sort first.
+    int CompareTo(const PaintingInfo& other) const;
+    // Whether `file` has six numeric parts to be ordered by.
+    bool HasOrderableName() const;
+
     bool operator==(const PaintingInfo&) const = default;
     WISP_FIELDS(id, meditation_time, file, created_at, brush, user_painting_words)
 };

@@ -1,6 +1,8 @@
 #include "core/state/AppUtility.hpp"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "core/net/InternetReachability.hpp"
@@ -33,6 +35,36 @@ std::string AppUtility::GetUserDirectory() {
 void AppUtility::CreateUserDirectory() {
     std::error_code ec;
     std::filesystem::create_directories(GetUserDirectory(), ec);
+}
+
+std::string AppUtility::GetPaintingDirectory() {
+    const auto dir = std::filesystem::path(GetUserDirectory()) / "Painting";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return dir.string();
+}
+
+bool AppUtility::IsPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+bool AppUtility::IsPaintingPresent(const std::string& name) {
+    if (!IsPlainFileName(name)) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::path(GetPaintingDirectory()) / name, ec);
+}
+
+void AppUtility::LoadPaintings() {
+    auto& saved = UserData::User().painting.saved;
+    if (saved.empty()) return;
+    const std::filesystem::path dir = GetPaintingDirectory();
+    for (auto& p : saved) {
+        if (!IsPaintingPresent(p.file)) continue;
+        std::ifstream in(dir / p.file, std::ios::binary);
+        p.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!p.bytes.empty()) hasSomePaintingToShow = true;
+    }
 }
 
 std::string AppUtility::ActiveSceneName() {

@@ -71,6 +71,16 @@ public:
     static void CreateUserDirectory();
     static std::string UserDirectoryName(const std::string& email);
 
+    // The user's directory + "Painting", created when first asked for.
+    static std::string GetPaintingDirectory();
+    // A name that stays inside a folder: no folder part, not "." or "..", not empty.
+    static bool IsPlainFileName(const std::string& name);
+    // Whether the painting directory holds a file `name` (false for any name that is not plain).
+    static bool IsPaintingPresent(const std::string& name);
+    // Reads the image of every saved painting whose file is present into its bytes; sets
+    // `hasSomePaintingToShow` when one of them has data (it is never cleared here).
+    static void LoadPaintings();
+
     // Remembers the active scene and opens the loader, which returns there after a replay.
     static void GoToLoader();
     static void LoadScene(const std::string& name, bool blocking = false);
