@@ -105,10 +105,12 @@ public:
     }
 };
 
-Node& DoorLeaf(Node& root, const std::string& name) {
-    Node& leaf = root.add_child(name);
-    leaf.local_position = {0, 0, 0};
-    return leaf;
+// A leaf in its frame: the frame stands at the door's place in the room, the leaf slides in
+// door units from 0 (shut).
+Node& DoorLeaf(Node& room, const std::string& name, float site) {
+    Node& frame = room.add_child(name + "Frame");
+    frame.local_position = {site, 0.05f, -0.5f};
+    return frame.add_child(name);
 }
 
 // A sign over a door that is also its control.
@@ -174,11 +176,11 @@ void BuildShrineScene(Node& root) {
     RectTransform::of(uiNode)->stretch();
     auto& ui = uiNode.add<ShrineUIManager>();
     ui.m_wisp = &walker;
-    ui.m_mapStartDoor = &DoorLeaf(roomNode, "m_mapStartDoor");
-    ui.m_mapLastDoor = &DoorLeaf(roomNode, "m_mapLastDoor");
-    ui.m_mapLastDoorRight = &DoorLeaf(roomNode, "m_mapLastDoorRight");
-    ui.m_meditationDoor = &DoorLeaf(roomNode, "m_meditationDoor");
-    ui.m_shrineHallDoor = &DoorLeaf(roomNode, "m_shrineHallDoor");
+    ui.m_mapStartDoor = &DoorLeaf(roomNode, "m_mapStartDoor", kMapStartSite);
+    ui.m_mapLastDoor = &DoorLeaf(roomNode, "m_mapLastDoor", kMapLastSite);
+    ui.m_mapLastDoorRight = &DoorLeaf(roomNode, "m_mapLastDoorRight", kMapLastSite);
+    ui.m_meditationDoor = &DoorLeaf(roomNode, "m_meditationDoor", kMeditationSite);
+    ui.m_shrineHallDoor = &DoorLeaf(roomNode, "m_shrineHallDoor", kShrineHallSite);
     room.camera = &camera;
     room.walker = &walker;
     room.wispView = &wispView;
