@@ -10,6 +10,7 @@
 #include "loader/LoaderScene.hpp"
 #include "oracle/OracleScene.hpp"
 #include "scenery/SoundManager.hpp"
+#include "shrine/PaintingHallScene.hpp"
 #include "shrine/ShrineScene.hpp"
 #include "engine/core/Node.hpp"
 #include "engine/ui/Button.hpp"
@@ -57,7 +58,7 @@ void RegisterScenes(engine::core::SceneRegistry& scenes) {
     Placeholder(scenes, SceneName::MeditationModule, "Meditation in the Dojo");
     Placeholder(scenes, SceneName::BrushPainting, "Painting");
     scenes.add(SceneName::ShrineModule, BuildShrineScene);
-    Placeholder(scenes, SceneName::ShrineMeditationHall, "The painting hall");
+    scenes.add(SceneName::ShrineMeditationHall, BuildPaintingHallScene);
     Placeholder(scenes, SceneName::ShrineHall, "The hall of enlightenment");
     Placeholder(scenes, SceneName::JournalModule, "The Journal");
     Placeholder(scenes, SceneName::JournalReleaseStress, "Letting a worry float away");

@@ -107,6 +107,11 @@ protected:
         auto* box = Ui().m_popUpManager;
         return box && box->IsShown() && box->messageLabel ? box->messageLabel->text() : "";
     }
+    std::string TextOf(const std::string& path) {
+        Node* n = driver->Find(path, true);
+        auto* t = n ? n->get<engine::ui::Text>() : nullptr;
+        return t ? t->text() : "<none>";
+    }
     // Runs frames until the scene is `name` (at most `seconds`).
     bool WaitForScene(const std::string& name, double seconds = 6) {
         for (int i = 0; i < seconds * 60; ++i) {

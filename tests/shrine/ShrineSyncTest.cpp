@@ -82,7 +82,8 @@ TEST_F(ShrineTest, PaintingsFromAnotherDeviceAreListedDownloadedWithProgressAndA
     EXPECT_EQ(*onDisk, std::string(expected.begin(), expected.end()));
 
     ASSERT_TRUE(WaitForScene("ShrineMeditationHall"));
-    EXPECT_FALSE(AppUtility::isSomethingInProgress);
+    Frames(2);
+    EXPECT_TRUE(AppUtility::isSomethingInProgress);  // the hall is in use now
 
     // Next visit: only the file still missing is fetched.
     std::filesystem::rename(held, files / "_03_03_2026_11_00_00.png");
