@@ -10,6 +10,7 @@
 #include "loader/LoaderScene.hpp"
 #include "oracle/OracleScene.hpp"
 #include "scenery/SoundManager.hpp"
+#include "shrine/HallOfEnlightenmentScene.hpp"
 #include "shrine/PaintingHallScene.hpp"
 #include "shrine/ShrineScene.hpp"
 #include "engine/core/Node.hpp"
@@ -59,7 +60,7 @@ void RegisterScenes(engine::core::SceneRegistry& scenes) {
     Placeholder(scenes, SceneName::BrushPainting, "Painting");
     scenes.add(SceneName::ShrineModule, BuildShrineScene);
     scenes.add(SceneName::ShrineMeditationHall, BuildPaintingHallScene);
-    Placeholder(scenes, SceneName::ShrineHall, "The hall of enlightenment");
+    scenes.add(SceneName::ShrineHall, BuildHallOfEnlightenmentScene);
     Placeholder(scenes, SceneName::JournalModule, "The Journal");
     Placeholder(scenes, SceneName::JournalReleaseStress, "Letting a worry float away");
     Placeholder(scenes, SceneName::JournalBuryStress, "Putting a worry away");

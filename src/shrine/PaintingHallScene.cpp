@@ -1,5 +1,7 @@
 #include "shrine/PaintingHallScene.hpp"
 
+#include <algorithm>
+
 #include "core/net/Internet.hpp"
 #include "core/net/RequestAPI.hpp"
 #include "core/state/UserData.hpp"
@@ -123,14 +125,14 @@ void BuildPaintingHallScene(Node& root) {
 
     // The brush plaques along the foot of the wall.
     const auto brushes = BrushNames();
-    const float plaqueWidth = 230;
-    const float first = -(static_cast<float>(brushes.size()) - 1) * (plaqueWidth + 16) / 2 - 120;
+    const float plaqueWidth = std::min(230.0f, 1640.0f / std::max<std::size_t>(brushes.size(), 1) - 14);
+    const float first = -(static_cast<float>(brushes.size()) - 1) * (plaqueWidth + 14) / 2 - 120;
     for (std::size_t i = 0; i < brushes.size(); ++i) {
-        Node& plaque = Place(uiNode, brushes[i], {0.5f, 1}, {first + i * (plaqueWidth + 16), -50}, {plaqueWidth, 64});
+        Node& plaque = Place(uiNode, brushes[i], {0.5f, 1}, {first + i * (plaqueWidth + 14), -50}, {plaqueWidth, 64});
         auto& sign = plaque.add<Image>();
         sign.raycast_target = false;
         sign.draw = [](Canvas& c, Rect r) { ShrineArt::Sign(c, r); };
-        Label(plaque, "Label", brushes[i], {0.5f, 0.5f}, {0, 0}, {plaqueWidth - 16, 56}, t.font_caption,
+        Label(plaque, "Label", brushes[i], {0.5f, 0.5f}, {0, 0}, {plaqueWidth - 12, 56}, t.font_caption * 0.85f,
               with_alpha(t.text_muted, 0.75f));
         ui.m_brushLabels.push_back(&plaque);
     }
