@@ -35,13 +35,18 @@ using namespace ShrineLayout;
 
 namespace {
 
-constexpr Rect kDoorFrame{40, 330, 190, 460};
-constexpr float kDoorUnits = 190 / 0.3f;
+constexpr Rect kDoorFrame{14, 330, 130, 460};
+constexpr float kDoorUnits = 130 / 0.3f;
 
 class EnlightenmentHallView : public engine::core::Controller {
 public:
     Node* hall = nullptr;
     Node* door = nullptr;
+    Node* facing = nullptr;  // mirrored by the walk; the drawn Wisp faces as it says
+    art::WispView* wisp = nullptr;
+    void late_update() override {
+        if (facing && wisp) wisp->facing = facing->local_scale.x >= 0 ? 1.0f : -1.0f;
+    }
     void render(Canvas& c) override {
         const float time = static_cast<float>(engine().clock().time());
         ShrineArt::EnlightenmentHall(c, {0, 0, 1920, 1080}, hall ? hall->local_rotation : 0, time);
@@ -73,11 +78,11 @@ public:
 class ProgressChart : public engine::core::Controller {
 public:
     WeeklyProgress weeks;
-    void start() override { weeks = WeeklyProgress::Compute(UserData::User(), engine::data::DateTime::Now()); }
-    void render(Canvas& c) override {
-        auto* rt = RectTransform::of(node());
-        if (!rt) return;
-        const Rect r = rt->world_rect();
+    void start() override {
+        weeks = WeeklyProgress::Compute(UserData::User(), engine::data::DateTime::Now());
+        if (auto* image = node().get<Image>()) image->draw = [this](Canvas& c, Rect r) { Draw(c, r); };
+    }
+    void Draw(Canvas& c, Rect r) const {
         const Theme& t = theme();
         struct Row {
             const char* name;
@@ -149,7 +154,8 @@ StatisticsManager& BuildBoard(Node& parent, const BoardSpec& spec) {
         board.m_blueFlame = ShrineArt::Flame(true);
         Node& pot = Place(canvas, "m_activePot", {0.5f, 1}, {0, -30}, {150, 120});
         pot.add<Image>(ShrineArt::Pot(true)).raycast_target = false;
-        Node& fire = Place(canvas, "m_activeFire", {0.5f, 1}, {0, -120}, {110, 110});
+        // The fire burns in its pot: a pot put away takes its fire with it.
+        Node& fire = Place(pot, "m_activeFire", {0.5f, 0}, {0, -80}, {110, 110});
         fire.add<engine::anim::Animator>();
         fire.add<Image>(ShrineArt::Fire(3)).raycast_target = false;
         board.m_activePot = &pot;
@@ -211,14 +217,16 @@ void BuildHallOfEnlightenmentScene(Node& root) {
 
     // Wisp walks the circle at the front of the hall.
     Node& wisp = root.add_child("Wisp");
-    wisp.local_position = {960, 1000, 0};
+    wisp.local_position = {960, 990, 0};
     auto& animator = wisp.add<engine::anim::Animator>();
     art::WispClips::install(animator);
-    wisp.add<art::WispView>(0.7f, art::WispPalette::night());
+    view.wisp = &wisp.add<art::WispView>(0.6f, art::WispPalette::night());
+    Node& facing = root.add_child("m_wispFacing");
+    view.facing = &facing;
     wisp.add<WispAnimator>().setIdleState = true;
     auto& rotator = hall.add<HallRotator>();
     rotator.hall = &hall;
-    rotator.wispView = &wisp;
+    rotator.wispView = &facing;
     rotator.animator = &animator;
 
     Node& defaultUI = Stretch(uiNode, "m_defaultUI");
@@ -235,10 +243,12 @@ void BuildHallOfEnlightenmentScene(Node& root) {
         b.on_press.add([&rotator, left] { left ? rotator.MoveWispLeft() : rotator.MoveWispRight(); });
         b.on_release.add([&rotator] { rotator.StopMoveAnim(); });
     }
-    Node& chartCard = Card(defaultUI, "ProgressChartCard", {-600, 20}, {600, 600});
-    Label(chartCard, "Title", "Your last twelve weeks", {0.5f, 0}, {0, 36}, {540, 56}, t.font_title * 0.8f, t.text,
+    Node& chartCard = Card(defaultUI, "ProgressChartCard", {-560, 20}, {540, 600});
+    Label(chartCard, "Title", "Your last twelve weeks", {0.5f, 0}, {0, 36}, {500, 56}, t.font_title * 0.75f, t.text,
           FontWeight::Bold);
-    Place(chartCard, "ProgressChart", {0.5f, 0}, {0, 110}, {520, 460}).add<ProgressChart>();
+    Node& chart = Place(chartCard, "ProgressChart", {0.5f, 0}, {0, 110}, {470, 460});
+    chart.add<Image>().raycast_target = false;
+    chart.add<ProgressChart>();
     defaultUI.set_active(false);
 
     // The boards, after the hall's controller so that it hears their master notifications.

@@ -58,6 +58,22 @@ TEST_F(HallTest, EachBoardShowsItsTierFlamesAndPotForTheTotalsOnTheService) {
     Seconds(6);
     ASSERT_TRUE(UserData::User().modulesData);
     PlayerPrefManager::HOEStarted(true);
+    // Some weeks of paintings and journal entries for the chart.
+    for (int k = 0; k < 12; ++k) {
+        const auto when = engine::data::DateTime::Now() - std::chrono::hours(24 * 7 * k);
+        for (int n = 0; n < (k * 5 + 3) % 4; ++n) {
+            PaintingInfo p;
+            p.created_at = when;
+            p.meditation_time = 60 * (4 + (k * 7) % 9);
+            UserData::User().painting.saved.push_back(p);
+        }
+        for (int n = 0; n < (k * 3 + 1) % 3; ++n) {
+            Entry e;
+            e.created = when;
+            e.status = "published";
+            UserData::User().journal.entries.push_back(e);
+        }
+    }
     OpenHall();
     EXPECT_EQ(AppUtility::ActiveSceneName(), "ShrineHall");
     EXPECT_TRUE(AppUtility::isSomethingInProgress);
