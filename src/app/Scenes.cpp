@@ -10,6 +10,9 @@
 #include "loader/LoaderScene.hpp"
 #include "oracle/OracleScene.hpp"
 #include "scenery/SoundManager.hpp"
+#include "shrine/HallOfEnlightenmentScene.hpp"
+#include "shrine/PaintingHallScene.hpp"
+#include "shrine/ShrineScene.hpp"
 #include "engine/core/Node.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -55,9 +58,9 @@ void RegisterScenes(engine::core::SceneRegistry& scenes) {
     scenes.add(SceneName::Oracle, BuildOracleScene);
     RegisterMeditationScene(scenes);
     RegisterPaintingScene(scenes);
-    Placeholder(scenes, SceneName::ShrineModule, "The Shrine");
-    Placeholder(scenes, SceneName::ShrineMeditationHall, "The painting hall");
-    Placeholder(scenes, SceneName::ShrineHall, "The hall of enlightenment");
+    scenes.add(SceneName::ShrineModule, BuildShrineScene);
+    scenes.add(SceneName::ShrineMeditationHall, BuildPaintingHallScene);
+    scenes.add(SceneName::ShrineHall, BuildHallOfEnlightenmentScene);
     Placeholder(scenes, SceneName::JournalModule, "The Journal");
     Placeholder(scenes, SceneName::JournalReleaseStress, "Letting a worry float away");
     Placeholder(scenes, SceneName::JournalBuryStress, "Putting a worry away");
