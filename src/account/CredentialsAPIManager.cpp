@@ -215,6 +215,9 @@ void CredentialsAPIManager::OnLoginResponseReceived(const LoginData& loginData) 
         user.wordData.words = data.words;
         user.painting.words = std::vector<std::string>(data.feeling_words.begin(), data.feeling_words.end());
         if (auto saved = UserData::SaveUser(); !saved) Console::error("The user record was not saved: " + saved.error());
+        // Work the service refused earlier is tried again with the fresh token: the map opens
+        // the loader for it.
+        if (UserData::MissedAPIs().RestoreParked()) (void)UserData::SaveMissedAPIs();
         if (uiManager) uiManager->ShowMapScreen();
         return;
     }

@@ -108,7 +108,7 @@ void LoaderAPIManager::ParkAndContinue() {
 
 void LoaderAPIManager::Continue() {
     if (UserData::MissedAPIs().HasRequestsToSubmit()) return SendNextRequest();
-    AppUtility::replayOnHold = false;
+    AppUtility::ReplayFinished();
     AppUtility::LoadScene(AppUtility::sceneToBeLoaded.value_or(SceneName::MapScene));
 }
 
@@ -120,7 +120,7 @@ void LoaderAPIManager::Stop() {
         queue.InsertLoginAPI();
         (void)UserData::SaveMissedAPIs();
     }
-    AppUtility::replayOnHold = true;
+    AppUtility::HoldReplay();
     if (ui_)
         ui_->GoToMap();
     else

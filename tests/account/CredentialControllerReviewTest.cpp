@@ -247,6 +247,36 @@ TEST_F(CredentialController, ASignInWritesTheUserRecordFromTheAnswerAndOpensTheM
     EXPECT_EQ(user.painting.words, (std::vector<std::string>{"Calm", "Light", "Warm"}));
 }
 
+// Work the service refused at a replay is kept aside; the next successful sign-in puts it
+// back into the queue, behind a sign-in, with its refusals forgotten and its key kept.
+TEST_F(CredentialController, ParkedWorkGoesBackIntoTheQueueAfterASuccessfulSignIn) {
+    server.answer("login", {{200, R"({"data":{"token":"tok-8","userDetails":{"name":"Ann","email":"ann@example.org"}}})"}});
+    User& u = UserData::User();
+    u.email = "ann@example.org";
+    u.password = "Stored-pw1";
+    u.isLoggedIn = true;
+    ASSERT_TRUE(UserData::SaveUser());
+    RequestData parked;
+    parked.endpoint = "user/saveMeditation";
+    parked.json = "{}";
+    parked.refusals = 3;
+    parked.idempotencyKey = "key-1";
+    UserData::MissedAPIs().m_Parked_List.push_back(parked);
+    ASSERT_TRUE(UserData::SaveMissedAPIs());
+    Open();  // the silent sign-in of a returning user
+    Frames(4);
+    EXPECT_EQ(engine->active_scene_name(), SceneName::MapScene);
+
+    UserData::ForgetCache();
+    MissedAPIs& queue = UserData::MissedAPIs();
+    EXPECT_TRUE(queue.m_Parked_List.empty());
+    ASSERT_EQ(queue.m_Request_List.size(), 2u);
+    EXPECT_EQ(queue.m_Request_List[0].endpoint, "login");
+    EXPECT_EQ(queue.m_Request_List[1].endpoint, "user/saveMeditation");
+    EXPECT_EQ(queue.m_Request_List[1].refusals, 0);
+    EXPECT_EQ(queue.m_Request_List[1].idempotencyKey, "key-1");
+}
+
 // The panel switcher shows the container and exactly one panel; the login panel's back
 // control empties its four fields, while opening and closing the reset area keeps them.
 TEST_F(CredentialController, PanelsSwitchOneAtATimeAndOnlyTheBackControlEmptiesTheLoginFields) {

@@ -8,6 +8,7 @@
 #include "engine/ui/Toggle.hpp"
 #include "core/state/PressFeedback.hpp"
 #include "map/ActivityIndicator.hpp"
+#include "map/MapAPIManager.hpp"
 #include "map/ModuleMessageManager.hpp"
 #include "map/PopUpHandler.hpp"
 
@@ -265,7 +266,7 @@ TEST_F(MapScreenTest, SignOutWithQueuedRequestsRunsTheLoaderFirstThenSignsOutWit
     EXPECT_EQ(engine->active_scene_name(), "CredentialScene");
 }
 
-TEST_F(MapScreenTest, ASignOutBehindARefusedReplayStopsWithAnErrorInsteadOfLooping) {
+TEST_F(MapScreenTest, ASignOutBehindARefusedReplayAsksWithTheCountBeforeLosingTheWork) {
     SignIn();
     OpenMap();
     Seconds(7);
@@ -275,20 +276,91 @@ TEST_F(MapScreenTest, ASignOutBehindARefusedReplayStopsWithAnErrorInsteadOfLoopi
     refused.fields = FieldMap{{"key", "Garden"}};
     refused.json = "";
     UserData::MissedAPIs().AddRequest(refused);
+    UserData::MissedAPIs().m_Parked_List.push_back(refused);  // refused at an earlier replay
     ASSERT_TRUE(UserData::SaveMissedAPIs());
 
     Run("tap OnLogoutButtonClicked\ntap OnYesPopUpClicked");
     Frames(30);
-    // The loader kept the refused request and came back; the map does not send the user round again.
+    // The loader kept the refused request and came back; the map asks rather than looping.
     EXPECT_EQ(engine->active_scene_name(), "MapScene");
     EXPECT_TRUE(UserData::MissedAPIs().HasRequestsToSubmit());
-    MainMapScreenManager& map = Map();
-    ASSERT_TRUE(map.m_popUpManager->IsShown());
-    EXPECT_EQ(map.m_popUpManager->messageLabel->text(), "The request could not be processed. Please try again later!");
-    EXPECT_FALSE(AppUtility::m_isLogoutClicked);
-    EXPECT_TRUE(UserData::User().isLoggedIn);
+    MainMapScreenManager* map = &Map();
+    ASSERT_TRUE(map->m_popUpManager->IsShown());
+    EXPECT_EQ(map->m_popUpManager->messageTitle->text(), "Alert");
+    EXPECT_EQ(map->m_popUpManager->messageLabel->text(), MapAPIManager::UnsentWorkMessage(2));
+    EXPECT_NE(map->m_popUpManager->messageLabel->text().find("2 items"), std::string::npos);
+    Screenshot("map_sign_out_unsent_work");
+    Run("tap OnNoPopUpClicked");
     Frames(30);
     EXPECT_EQ(engine->active_scene_name(), "MapScene");
+    EXPECT_FALSE(AppUtility::m_isLogoutClicked);
+    EXPECT_TRUE(UserData::User().isLoggedIn);
+    EXPECT_TRUE(std::filesystem::exists(dir / "MissedAPI.dat"));
+
+    // Asked again, "Yes" signs out and the work goes with the rest.
+    Run("tap OnLogoutButtonClicked\ntap OnYesPopUpClicked");
+    map = &Map();
+    EXPECT_EQ(map->m_popUpManager->messageLabel->text(), MapAPIManager::UnsentWorkMessage(2));
+    Run("tap OnYesPopUpClicked");
+    Frames(3);
+    EXPECT_EQ(map->m_popUpManager->messageLabel->text(), "User Logout Successfull!");
+    EXPECT_FALSE(std::filesystem::exists(dir / "MissedAPI.dat"));
+}
+
+TEST_F(MapScreenTest, ParkedWorkAloneStillMakesTheSignOutAsk) {
+    SignIn();
+    OpenMap();
+    Seconds(7);
+    Run("tap StartOracleJourney");
+    RequestData parked;
+    parked.endpoint = "user/saveMeditation";
+    parked.json = "{}";
+    UserData::MissedAPIs().m_Parked_List.push_back(parked);
+    ASSERT_TRUE(UserData::SaveMissedAPIs());
+    Run("tap OnLogoutButtonClicked\ntap OnYesPopUpClicked");
+    ASSERT_TRUE(Map().m_popUpManager->IsShown());
+    EXPECT_EQ(Map().m_popUpManager->messageLabel->text(), MapAPIManager::UnsentWorkMessage(1));
+    EXPECT_NE(Map().m_popUpManager->messageLabel->text().find("1 item "), std::string::npos);
+}
+
+// A replay that failed is tried again while the map stays open: after 30 s, then 60 s, and
+// so on, never straight away.
+TEST_F(MapScreenTest, AHeldReplayIsRetriedAfterAGrowingDelayWhileTheMapIsOpen) {
+    SignIn();
+    OpenMap();
+    Seconds(7);
+    Run("tap StartOracleJourney");
+    RequestData refused;
+    refused.endpoint = "user/module/unlock";
+    refused.fields = FieldMap{{"key", "Garden"}};  // the service refuses an unknown module
+    refused.json = "";
+    UserData::MissedAPIs().AddRequest(refused);
+    ASSERT_TRUE(UserData::SaveMissedAPIs());
+    UserData::MissedAPIs().m_Request_List.back().refusals = 0;
+    AppUtility::GoToLoader();
+    Frames(30);
+    ASSERT_EQ(engine->active_scene_name(), "MapScene");
+    auto refusals = [] {
+        const auto& list = UserData::MissedAPIs().m_Request_List;
+        return list.size() < 2 ? -1 : list.back().refusals;
+    };
+    EXPECT_EQ(refusals(), 1);
+    EXPECT_TRUE(AppUtility::replayOnHold);
+
+    Seconds(28);
+    EXPECT_EQ(refusals(), 1);  // no loop back to the loader in the meantime
+    Seconds(4);
+    Frames(30);
+    EXPECT_EQ(engine->active_scene_name(), "MapScene");
+    EXPECT_EQ(refusals(), 2);
+    EXPECT_DOUBLE_EQ(AppUtility::replayRetryDelay, 120);
+
+    Seconds(55);
+    EXPECT_EQ(refusals(), 2);  // the second wait is 60 s
+    Seconds(7);
+    Frames(30);
+    // The third refusal parks it, with a note that the loader shows.
+    EXPECT_EQ(UserData::MissedAPIs().m_Parked_List.size(), 1u);
 }
 
 TEST_F(MapScreenTest, SignOutOfflineShowsItsErrorAndWipesNothing) {
@@ -338,6 +410,10 @@ TEST_F(MapScreenTest, ASignOutTheServiceRefusesShowsItsErrorAndWipesNothing) {
     EXPECT_TRUE(UserData::User().isLoggedIn);
     EXPECT_TRUE(std::filesystem::exists(dir / "User.dat"));
     EXPECT_EQ(engine->active_scene_name(), "MapScene");
+    // The map's activity record goes on: the rest of the visit is still recorded.
+    ASSERT_TRUE(Logger::applicationLog);
+    ASSERT_TRUE(Logger::moduleLog);
+    EXPECT_EQ(Logger::moduleLog->code, "map");
 }
 
 TEST_F(MapScreenTest, APressShrinksAButtonOnEveryAxisAndTheReleaseRestoresItSilentlyWithoutTheSoundPlayer) {

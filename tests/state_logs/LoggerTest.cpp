@@ -248,13 +248,21 @@ TEST_F(LoggerTest, SignOutSendsTheRunsRecordsOnceAndALaterSignInStartsAFreshReco
     const auto firstStart = Logger::applicationLog->start_timestamp;
     engine->set_paused(true);  // files from a background earlier in the run
     engine->set_paused(false);
-    Logger::SignOut();
+    Logger::SubmitBeforeSignOut();
     Frames(2);
     EXPECT_EQ(SentIds(), (Ids{{"ls_activity_application", "application"},
                               {"ls_activity_map", "map"},
                               {"visit", "map"}}));
     EXPECT_FALSE(fs::exists(UserFile("log.json")));
     EXPECT_FALSE(fs::exists(UserFile("moduleLog.json")));
+    // Until the service confirms, the run goes on being recorded in the same session, from now.
+    ASSERT_TRUE(Logger::applicationLog);
+    ASSERT_TRUE(Logger::moduleLog);
+    EXPECT_EQ(Logger::moduleLog->code, "map");
+    EXPECT_EQ(Logger::applicationLog->session_id, firstStart);
+    EXPECT_GT(Logger::applicationLog->start_timestamp, firstStart);
+    Logger::SignOut();
+    EXPECT_FALSE(Logger::applicationLog);
     UserData::DeleteAll();
 
     // Signed out, a background writes nothing; the next sign-in's map opens a new record.
