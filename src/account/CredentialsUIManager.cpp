@@ -1,12 +1,18 @@
 #include "account/CredentialsUIManager.hpp"
 
+#include <SDL.h>
+
 #include "account/CredentialSettings.hpp"
+#include "account/ForgetPasswordScreenManager.hpp"
+#include "account/LoginScreenManager.hpp"
+#include "account/RegisterScreenManager.hpp"
 #include "core/net/Services.hpp"
 #include "core/state/AppUtility.hpp"
 #include "core/state/PressFeedback.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/data/Console.hpp"
 #include "engine/platform/OpenUrl.hpp"
+#include "engine/ui/EventSystem.hpp"
 #include "engine/ui/Text.hpp"
 #include "map/ActivityIndicator.hpp"
 #include "map/PopUpHandler.hpp"
@@ -30,6 +36,37 @@ CredentialsUIManager* CredentialsUIManager::Instance() {
 void CredentialsUIManager::start() {
     if (m_activity) m_activity->HideIndicator();
     if (m_popUpManager) m_popUpManager->HidePopUp();
+    engine::core::Ref<CredentialsUIManager> self(this);
+    auto& events = engine::ui::EventSystem::of(engine());
+    events_ = engine::core::Ref<engine::ui::EventSystem>(&events);
+    keyListener_ = events.on_key_down.add([self](int key, int) {
+        if (key != SDLK_ESCAPE) return;
+        if (CredentialsUIManager* live = self.get()) live->GoBack();
+    });
+}
+
+void CredentialsUIManager::on_destroy() {
+    if (auto* events = events_.get()) events->on_key_down.remove(keyListener_);
+}
+
+void CredentialsUIManager::GoBack() {
+    auto visible = [](const engine::core::Node* n) { return n && n->active_in_hierarchy(); };
+    if (m_popUpManager && m_popUpManager->IsShown()) return;
+    if (m_activity && m_activity->IsShown()) return;
+    if (visible(m_registerScreen) && m_registerManager) {
+        if (visible(m_registerManager->m_termsAgreementScreen)) m_registerManager->ShowTermsAgreementScreen(false);
+        else m_registerManager->OnBackFromSignUpClicked();
+        return;
+    }
+    if (!visible(m_loginScreen) || !m_loginManager) return;
+    ForgetPasswordScreenManager* reset = m_forgetPasswordManager;
+    if (!reset || !visible(m_loginManager->m_forgetPasswordPanel)) {
+        m_loginManager->OnBackFromLoginClicked();
+        return;
+    }
+    if (visible(reset->m_OtpVerificationScreen)) reset->OnBackFromOtpVerificationClicked();
+    else if (visible(reset->m_requestStatusMsgParent)) reset->OnGoBackFromStatusScreenClicked();
+    else reset->OnBackFromForgetScreenClicked();
 }
 
 void CredentialsUIManager::Show(engine::core::Node* panel) {

@@ -8,6 +8,8 @@
 
 #include <httplib.h>
 
+#include <SDL.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +45,7 @@
 #include "engine/ui/Dropdown.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/InputField.hpp"
+#include "engine/ui/Text.hpp"
 #include "engine/ui/Toggle.hpp"
 #include "map/ActivityIndicator.hpp"
 #include "map/PopUpHandler.hpp"
@@ -346,10 +349,14 @@ TEST_F(CredentialScreen, RegistersWithClinicClinicianAndTermsThenSignsInToTheMap
     ASSERT_EQ(registered.size(), 1u);
     const auto sent = FormFields(registered[0].body);
     EXPECT_EQ(Keys(sent), (std::vector<std::string>{"name", "email", "password", "c_password", "phone_number",
-                                                     "clinic_id", "clinician_id"}));
+                                                     "clinic_id", "clinician_id", "gender", "age", "consent"}));
     EXPECT_EQ(sent[4].second, "+44-7700900555");
     EXPECT_EQ(sent[5].second, "1");
     EXPECT_EQ(sent[6].second, "102");
+    // What the person told about themselves is sent too, not dropped.
+    EXPECT_EQ(sent[7].second, "O");
+    EXPECT_EQ(sent[8].second, "29");
+    EXPECT_EQ(sent[9].second, "0");
     EXPECT_FALSE(registered[0].has_header("Authorization"));
     EXPECT_TRUE(http.to("login").empty());
 
@@ -715,6 +722,16 @@ TEST_F(CredentialScreen, RegisterValidationChecksInOrderOneMessageAPress) {
         Ok();
     }
     EXPECT_EQ(form.m_phoneNumberWithCountryCode, "+-");
+    // Half a telephone number is refused on the form rather than sent as "+-number".
+    const std::pair<const char*, const char*> phones[][1] = {{{"", "7700900555"}}, {{"44", ""}}};
+    const char* phoneMessages[] = {RegisterScreenManager::kNeedCountryCode, RegisterScreenManager::kNeedPhoneNumber};
+    for (int i = 0; i < 2; ++i) {
+        form.m_countryCode_InputField->set_text(phones[i][0].first);
+        form.m_phoneNumber_InputField->set_text(phones[i][0].second);
+        Run("tap OnRegisterButtonClicked\n");
+        ExpectPopUp("Alert", phoneMessages[i]);
+        Ok();
+    }
     EXPECT_TRUE(http.to("register").empty());
 }
 
@@ -802,6 +819,65 @@ TEST_F(CredentialScreen, RegistrationRefusalsClearTheFieldTheyName) {
 
     api.OnRegisterResponseReceived(RegisterData{});
     ExpectPopUp("Error", "The request could not be processed. Please try again later!");
+    Ok();
+
+    // A refusal of another field shows the service's own text, and the form says the rule.
+    EXPECT_NE(UI().m_registerScreen->find_descendant("m_password_InputField")->children()[0]->get<engine::ui::Text>()->text().find(
+                  "at least 6 characters"),
+              std::string::npos);
+    Run("type m_userName_InputField Robin\ntype m_email_InputFeild new@example.org\n"
+        "type m_password_InputField abc\ntype m_confirmPasswodr_InpuField abc\n"
+        "toggle m_acceptTerms on\ntap OnRegisterButtonClicked\n");
+    ExpectPopUp("Error", "The password must be at least 6 characters.");
+    Ok();
+    EXPECT_EQ(form.m_email_InputFeild->text(), "new@example.org");
+}
+
+TEST_F(CredentialScreen, AReturningUserWhoseServiceIsDownGoesOnToTheMapAsWhenOffline) {
+    User& user = UserData::User();
+    user.email = "down@example.org";
+    user.password = "Far-hills1";
+    user.isLoggedIn = true;
+    ASSERT_TRUE(UserData::SaveUser());
+    Services::Get().baseUrl = "http://127.0.0.1:1/api/";  // nothing listens there
+    Open();
+    Frames(3);
+    EXPECT_EQ(engine->active_scene_name(), SceneName::MapScene);
+    EXPECT_EQ(http.to("login").size(), 1u);
+    EXPECT_TRUE(UserData::User().isLoggedIn);
+}
+
+// Enter in a form's last field sends the form; Escape goes back one panel at a time.
+TEST_F(CredentialScreen, EnterSubmitsTheFormAndEscapeGoesBackAPanel) {
+    MakeAccount("key@example.org", "Quiet-key42");
+    Open();
+    auto key = [this](int k) {
+        render::InputEvent e;
+        e.kind = render::InputKind::KeyDown;
+        e.key = k;
+        engine->queue_input(e);
+        Frames(3);
+    };
+    Run("tap OnSelectLoginClicked\nexpect visible m_loginScreen\n");
+    key(SDLK_ESCAPE);
+    Run("expect visible m_entryScreen\nexpect hidden m_loginScreen\n");
+    Run("tap FetchClinicInfoAPIHit\nexpect visible m_registerScreen\ntap OnTermsConditionsToggleClicked\n"
+        "expect visible m_termsAgreementScreen\n");
+    key(SDLK_ESCAPE);
+    Run("expect visible m_registerScreen\nexpect hidden m_termsAgreementScreen\n");
+    key(SDLK_ESCAPE);
+    Run("expect visible m_entryScreen\n");
+
+    Run("tap OnSelectLoginClicked\ntype m_loginEmailId_InputField key@example.org\n"
+        "tap m_loginPassword_InputField\n");
+    render::InputEvent typed;
+    typed.kind = render::InputKind::TextInput;
+    typed.text = "Quiet-key42";
+    engine->queue_input(typed);
+    Frames(1);
+    key(SDLK_RETURN);
+    Run("wait 0.5\nexpect scene MapScene\n");
+    EXPECT_EQ(http.to("login").size(), 1u);
 }
 
 TEST_F(CredentialScreen, ResendsTheConfirmationMailAndOpensTheTwoLinks) {
