@@ -733,6 +733,14 @@ TEST_F(CredentialScreen, RegisterValidationChecksInOrderOneMessageAPress) {
         Ok();
     }
     EXPECT_TRUE(http.to("register").empty());
+    // Every field stops at its cap, whatever is pasted.
+    form.m_email_InputFeild->set_text(std::string(100000, 'a'));
+    form.m_password_InputField->set_text(std::string(100000, 'a'));
+    form.m_userName_InputField->set_text(std::string(100000, 'a'));
+    EXPECT_EQ(form.m_email_InputFeild->text().size(), 254u);
+    EXPECT_EQ(form.m_password_InputField->text().size(), 128u);
+    EXPECT_EQ(form.m_userName_InputField->text().size(), 100u);
+    EXPECT_EQ(Login().m_loginEmailId_InputField->character_limit, 254);
 }
 
 TEST_F(CredentialScreen, TheClinicianDropDownFollowsTheClinic) {
