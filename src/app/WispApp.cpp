@@ -15,6 +15,7 @@
 #include "engine/data/Console.hpp"
 #include "engine/platform/AppEventsFileSink.hpp"
 #include "engine/platform/CredentialStore.hpp"
+#include "engine/data/AtomicFile.hpp"
 #include "engine/platform/DataDirectory.hpp"
 #include "engine/platform/HttpClient.hpp"
 #include "engine/platform/NetlinkConnectivity.hpp"
@@ -68,6 +69,8 @@ bool WispApp::Start(std::string* error) {
         return false;
     }
     const auto dir = platform::DataDirectory::path();
+    // Copies that a save killed half-way left behind hold the user's record and secrets.
+    (void)engine::data::AtomicFile::remove_stale_temporaries(dir, true);
 
     std::string baseUrl = options_.baseUrl;
     if (baseUrl.empty()) {

@@ -1,4 +1,5 @@
 #include "service/Database.hpp"
+#include "service/PrivatePaths.hpp"
 
 #include <sqlite3.h>
 
@@ -145,7 +146,7 @@ CREATE TABLE IF NOT EXISTS idempotency (
 Database::Database(const std::filesystem::path& file) {
     std::error_code ec;
     isNew_ = !std::filesystem::exists(file, ec);
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    preparePrivateFile(file, ec);  // the users' data: readable by the owner only
     int rc = sqlite3_open_v2(file.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                              nullptr);

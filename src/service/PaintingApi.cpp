@@ -1,4 +1,5 @@
 #include "service/PaintingApi.hpp"
+#include "service/PrivatePaths.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -45,7 +46,7 @@ bool PaintingApi::isPlainName(const std::string& name) {
 
 bool PaintingApi::writeFile(const std::filesystem::path& file, const std::string& bytes) {
     std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
+    createPrivateDirectories(file.parent_path(), ec);
     const auto temp = file.parent_path() / ("." + Secrets::newToken().substr(0, 16) + ".tmp");
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0) return false;

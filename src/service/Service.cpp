@@ -1,4 +1,5 @@
 #include "service/Service.hpp"
+#include "service/PrivatePaths.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -145,7 +146,7 @@ std::unique_ptr<Service> Service::create(const ServiceSettings& given, std::stri
         return nullptr;
     }
     std::error_code ec;
-    std::filesystem::create_directories(settings.files, ec);
+    createPrivateDirectories(settings.files, ec);
     if (ec) {
         error = "cannot create " + settings.files.string() + ": " + ec.message();
         return nullptr;

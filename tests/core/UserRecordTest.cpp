@@ -9,6 +9,7 @@
 
 #include "GameFixture.hpp"
 #include "core/state/PlayerPrefManager.hpp"
+#include "engine/data/AtomicFile.hpp"
 #include "core/state/PushNotifications.hpp"
 #include "engine/data/Console.hpp"
 
@@ -121,6 +122,19 @@ TEST_F(UserRecordTest, AKilledSaveLeavesTheOldOrTheNewRecordNeverATornOne) {
         ASSERT_TRUE(loaded) << loaded.error();
         EXPECT_EQ(loaded->journal.entries.size(), 300u);
     }
+    // What the killed saves left beside the record goes at the next start, and only that.
+    auto leftovers = [this] {
+        int n = 0;
+        for (const auto& f : std::filesystem::directory_iterator(dir))
+            n += engine::data::AtomicFile::is_temporary_name(f.path().filename().string());
+        return n;
+    };
+    std::ofstream(dir / ".User.dat.tmp-notes") << "not a save's copy";
+    const int left = leftovers();
+    EXPECT_EQ(engine::data::AtomicFile::remove_stale_temporaries(dir, true), left);
+    EXPECT_EQ(leftovers(), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / ".User.dat.tmp-notes"));
+    EXPECT_TRUE(UserData::Load<User>(UserData::USER_FILE_NAME));
 }
 
 TEST_F(UserRecordTest, SignOutWipesFilesSecretsPreferencesAndTheUsersDirectory) {
@@ -136,8 +150,14 @@ TEST_F(UserRecordTest, SignOutWipesFilesSecretsPreferencesAndTheUsersDirectory) 
     std::ofstream(std::filesystem::path(userDir) / "log.json") << "[]";
     PlayerPrefManager::OracleJourneyStarted(true);
     PlayerPrefManager::SoundOn(false);
+    // A save killed half-way left a copy of the record, and of the sealed secrets.
+    std::ofstream(dir / ".User.dat.tmp-999999999-3") << "name: bo";
+    std::ofstream(dir / ".credentials.tmp-999999999-4") << "sealed";
+    ASSERT_TRUE(std::filesystem::exists(dir / "credentials.key"));
 
     UserData::DeleteAll();
+    for (const char* left : {".User.dat.tmp-999999999-3", ".credentials.tmp-999999999-4", "credentials.key", "credentials"})
+        EXPECT_FALSE(std::filesystem::exists(dir / left)) << left;
     EXPECT_FALSE(std::filesystem::exists(dir / "User.dat"));
     EXPECT_FALSE(std::filesystem::exists(dir / "MissedAPI.dat"));
     EXPECT_FALSE(std::filesystem::exists(userDir));

@@ -364,3 +364,20 @@ TEST_F(ServiceStory, AnsweredWritesSurviveARestart) {
     ASSERT_EQ(journals.json["data"]["journals"].size(), 1u);
     EXPECT_EQ(journals.json["data"]["journals"][0]["message"], "Remember this.");
 }
+
+// The service's database and folders hold every user's data: only the owner may read them.
+TEST_F(ServiceStory, ItsDatabaseAndFoldersAreTheOwnersAlone) {
+    signUp("modes@example.org");  // a mail goes to the outbox
+    auto mode = [](const std::filesystem::path& p) {
+        return static_cast<unsigned>(std::filesystem::status(p).permissions()) & 0777u;
+    };
+    EXPECT_EQ(mode(settings_.database), 0600u);
+    EXPECT_EQ(mode(settings_.outbox), 0700u);
+    EXPECT_EQ(mode(settings_.files), 0700u);
+    for (const auto& f : std::filesystem::directory_iterator(settings_.outbox))
+        EXPECT_EQ(mode(f.path()) & 0077u, 0u) << f.path();
+    // A database that an older build left readable is narrowed at the next start.
+    std::filesystem::permissions(settings_.database, std::filesystem::perms(0644));
+    restart();
+    EXPECT_EQ(mode(settings_.database), 0600u);
+}
