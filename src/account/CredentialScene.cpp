@@ -1,6 +1,7 @@
 #include "account/CredentialScene.hpp"
 
 #include "account/CredentialValidation.hpp"
+#include "core/net/Services.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -230,6 +231,10 @@ void BuildReset(Layout& L, Node& login, LoginScreenManager& form, CredentialsUIM
                 [&reset] { reset.ResendOTP(); });
     L.AddButton(step2, "OnBackFromOtpVerificationClicked", "Back", Button::Look::Ghost, 230, 750, 400, 64,
                 [&reset] { reset.OnBackFromOtpVerificationClicked(); });
+    // With the built-in service nothing is mailed: the code waits in a folder on this computer.
+    if (const std::string& outbox = Services::Get().localOutbox; !outbox.empty())
+        AddText(step2, "m_localOutboxNote", ForgetPasswordScreenManager::LocalOutboxNote(outbox), X - 20, 828, FW + 40, 80,
+                t.font_caption - 4, t.text_muted, FontWeight::Regular, HAlign::Center, VAlign::Top);
 
     Node& step3 = At(area, "m_updatePasswordScreen", 0, 0, W, 920);
     reset.m_updatePasswordScreen = &step3;

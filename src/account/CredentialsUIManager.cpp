@@ -19,14 +19,27 @@
 
 namespace {
 
-void OpenAddress(const std::string& address) {
-    auto* urls = Services::Get().urls;
-    if (!urls) return;
-    if (auto opened = urls->open(address); !opened)
-        engine::data::Console::warning("Could not open " + address + ": " + opened.error());
+// What the user can copy or type elsewhere: the mail address without its "mailto:", a page
+// as it stands.
+std::string Copyable(const std::string& address) {
+    return address.rfind("mailto:", 0) == 0 ? address.substr(7) : address;
 }
 
 }  // namespace
+
+std::string CredentialsUIManager::LinkNotOpenedMessage(const std::string& address) {
+    return "This computer has nothing to open the link with. You can copy it from here:\n" + Copyable(address);
+}
+
+void CredentialsUIManager::OpenAddress(const std::string& address) {
+    auto* urls = Services::Get().urls;
+    engine::data::Result<void> opened =
+        urls ? urls->open(address) : engine::data::Result<void>(engine::data::Error::failed("no handler"));
+    if (opened) return;
+    engine::data::Console::warning("Could not open " + address + ": " + opened.error());
+    if (m_popUpManager)
+        m_popUpManager->ShowPopUp("Information", LinkNotOpenedMessage(address), IconType::WARNING, PopUpType::OK);
+}
 
 CredentialsUIManager* CredentialsUIManager::Instance() {
     static engine::core::InstanceSlot<CredentialsUIManager> slot;

@@ -48,6 +48,8 @@ public:
     void OnSelectRegisterClicked();
     // Busy indicator on, then "MapScene".
     void ShowMapScreen();
+    // Each opens its address with the desktop's handler; when nothing can open it, a pop-up
+    // shows the address to copy.
     void GoToTermsOfServiceLink();
     void GoForMailToLink();
     void OnButtonClickedDownState(engine::core::Node* button);
@@ -60,12 +62,15 @@ public:
     // nothing while a pop-up asks or on the entry panel.
     void GoBack();
 
+    static std::string LinkNotOpenedMessage(const std::string& address);
+
     void start() override;
     void on_destroy() override;
 
 private:
     void Show(engine::core::Node* panel);
     void Greet(const std::string& line);
+    void OpenAddress(const std::string& address);
     engine::core::Ref<engine::ui::EventSystem> events_;
     int keyListener_ = 0;
 };

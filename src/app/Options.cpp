@@ -8,12 +8,13 @@ namespace app {
 
 const char* const kUsage =
     "usage: wisp [--headless] [--script FILE] [--data-dir DIR] [--base-url URL] [--offline]\n"
-    "            [--help] [--version]\n"
+    "            [--verbose] [--help] [--version]\n"
     "  --headless      no window: a virtual clock at 60 frames a second\n"
     "  --script FILE   run a scenario script (see scripts/demo.wisp) and exit with its status\n"
     "  --data-dir DIR  where the user's files live (default $XDG_DATA_HOME/wisp)\n"
     "  --base-url URL  the service, https://host/api/ (default: a built-in service on loopback)\n"
-    "  --offline       start with the network reported as disconnected\n";
+    "  --offline       start with the network reported as disconnected\n"
+    "  --verbose       write the game's diagnostic lines to standard error\n";
 
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string* error) {
     Options o;
@@ -27,6 +28,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         bool ok = true;
         if (a == "--headless") o.headless = true;
         else if (a == "--offline") o.offline = true;
+        else if (a == "--verbose") o.verbose = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else if (a == "--script") ok = value(o.script);

@@ -9,6 +9,7 @@ namespace app {
 struct Options {
     bool headless = false;
     bool offline = false;
+    bool verbose = false;  // the diagnostic lines go to stderr; without it they stay quiet
     bool help = false;
     bool version = false;
     std::string script;

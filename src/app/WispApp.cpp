@@ -60,6 +60,9 @@ WispApp::~WispApp() {
 
 bool WispApp::Start(std::string* error) {
     Parts& p = *parts_;
+    // The diagnostic lines are for whoever asks for them; a player's terminal stays quiet.
+    engine::data::Console::keep_on(options_.verbose);
+    if (!options_.verbose) engine::data::Console::set_enabled(false);
     // The app's music is made while the service and the display start.
     SoundManager::Prepare();
     if (!options_.dataDir.empty()) platform::DataDirectory::set(options_.dataDir);
@@ -109,12 +112,15 @@ bool WispApp::Start(std::string* error) {
     s.urls = p.urls.get();
     s.dataDirectory = dir.string();
     s.baseUrl = baseUrl;
+    if (p.service) s.localOutbox = (dir / "service" / "outbox").string();
 
     std::string why;
     p.display = render::SdlDisplay::create(
         options_.headless ? render::SdlDisplay::Mode::Offscreen : render::SdlDisplay::Mode::Window, &why);
     if (!p.display) {
-        *error = "no display: " + why;
+        *error = "no display to open the game window on (" + why +
+                 "); run it on a desktop, or use --headless --script FILE without one";
+        noDisplay_ = !options_.headless;
         return false;
     }
     // Headless runs stay silent: the silent backend keeps the same channel state.
@@ -190,7 +196,7 @@ int WispApp::Run() {
     std::string error;
     if (!Start(&error)) {
         std::fprintf(stderr, "wisp: %s\n", error.c_str());
-        return 1;
+        return noDisplay_ ? 2 : 1;
     }
     if (!options_.script.empty()) return RunScript();
     if (options_.headless) {

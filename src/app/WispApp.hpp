@@ -27,6 +27,7 @@ private:
 
     Options options_;
     std::unique_ptr<Parts> parts_;
+    bool noDisplay_ = false;  // the window had nowhere to show: the exit status says so
 };
 
 }  // namespace app

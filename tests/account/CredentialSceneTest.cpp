@@ -130,6 +130,7 @@ protected:
         prefs = std::make_unique<platform::PreferenceStore>(dir / "prefs");
         credentials = std::make_unique<platform::CredentialStore>(dir);
         urls = std::make_unique<platform::OpenUrl>([this](const std::vector<std::string>& argv) -> data::Result<void> {
+            if (refuseOpens) return data::Error::failed("no handler for " + argv.back());
             opened.push_back(argv.back());
             return {};
         });
@@ -267,6 +268,7 @@ protected:
     platform::AppEventsRecorder appEvents;
     std::unique_ptr<platform::OpenUrl> urls;
     std::vector<std::string> opened;
+    bool refuseOpens = false;  // as on a computer without a desktop handler
     std::unique_ptr<render::SdlDisplay> display;
     std::unique_ptr<core::Engine> engine;
     std::unique_ptr<app::ScriptDriver> driver;
@@ -475,6 +477,9 @@ TEST_F(CredentialScreen, OtherRefusalsKeepTheRememberedPreferences) {
 
 TEST_F(CredentialScreen, ResetsThePasswordWithTheMailedCodeAndSignsInWithTheNewOne) {
     MakeAccount("ari@example.org", "Old-lantern4");
+    // As the app runs it with its built-in service: the code step says where the mail is.
+    const std::string outbox = (dir / "service" / "outbox").string();
+    Services::Get().localOutbox = outbox;
     Open();
     Run("tap OnSelectLoginClicked\ntype m_loginEmailId_InputField ari@example.org\ntap OnForgotPasswordClicked\n"
         "expect visible m_forgetPasswordPanel\nexpect hidden m_loginScreenPanel\n"
@@ -500,6 +505,9 @@ TEST_F(CredentialScreen, ResetsThePasswordWithTheMailedCodeAndSignsInWithTheNewO
     Run("expect visible m_OtpVerificationScreen\nexpect hidden m_forgetPasswordParent\nexpect text m_OTP_InputField \n");
     const std::string first = NewCode(before);
     ASSERT_EQ(first.size(), 6u);
+    Run("expect visible m_localOutboxNote\nexpect contains m_localOutboxNote service/outbox\n");
+    EXPECT_EQ(UI().m_loginScreen->find_descendant("m_localOutboxNote")->get<engine::ui::Text>()->text(),
+              ForgetPasswordScreenManager::LocalOutboxNote(outbox));
     Shot("reset-code");
 
     Run("tap VerifyOtpToResetPassword\n");
@@ -909,6 +917,18 @@ TEST_F(CredentialScreen, ResendsTheConfirmationMailAndOpensTheTwoLinks) {
     EXPECT_FALSE(platform::OpenUrl::is_allowed("file:///usr/share/../../etc/page.html"));
     EXPECT_FALSE(platform::OpenUrl::is_allowed("file://host/page.html"));
     EXPECT_FALSE(platform::OpenUrl::is_allowed("file:///page.html?x=1"));
+    // With nothing to open a link, each says so and shows the address to copy.
+    refuseOpens = true;
+    Run("tap GoForMailToLink\n");
+    ExpectPopUp("Information", CredentialsUIManager::LinkNotOpenedMessage(CredentialSettings::SupportMailLink()));
+    EXPECT_NE(UI().m_popUpManager->messageLabel->text().find("\n" + CredentialSettings::SupportMailAddress()),
+              std::string::npos);
+    Ok();
+    Run("tap GoToTermsOfServiceLink\n");
+    ExpectPopUp("Information", CredentialsUIManager::LinkNotOpenedMessage(CredentialSettings::TermsOfServiceUrl()));
+    Shot("link-not-opened");
+    Ok();
+    refuseOpens = false;
 
     Run("tap OnSelectLoginClicked\ntype m_loginEmailId_InputField fen@example.org\ntap ResendMailAPIHit\n");
     ExpectPopUp("Success", "We have sent you a new confirmation e-mail.");

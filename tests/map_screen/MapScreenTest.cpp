@@ -4,6 +4,7 @@
 #include "map_screen/MapScreenFixture.hpp"
 
 #include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/Toggle.hpp"
 #include "core/state/PressFeedback.hpp"
@@ -85,6 +86,14 @@ TEST_F(MapScreenTest, ANewUserIsWelcomedOnceAndTheOracleCallsForAttention) {
     EXPECT_TRUE(UserData::User().modulesData->data->GetModule("Journal")->currentBadge);
     Seconds(7);
     Screenshot("map_new_user_welcome");
+    // The welcome card leaves the Oracle's name plate whole.
+    {
+        const auto card = engine::ui::RectTransform::of(*map.welcomePanel->find_descendant("Card"))->world_rect();
+        const auto plate = engine::ui::RectTransform::of(*map.oracleIcon->find_descendant("Label"))->world_rect();
+        EXPECT_TRUE(plate.x + plate.w <= card.x || card.x + card.w <= plate.x || plate.y + plate.h <= card.y ||
+                    card.y + card.h <= plate.y)
+            << "plate " << plate.x << "+" << plate.w << ", card from " << card.x;
+    }
 
     map.SetAttention(map.oracleIcon, false);
     Run("tap StartOracleJourney");

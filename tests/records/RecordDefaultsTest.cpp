@@ -60,7 +60,7 @@ TEST(RecordDefaults, EveryRecordKind) {
                              R"("consent":0,"device_token":"","device_type":0},"words":[],)"
                              R"("feeling_words":[]})"),
         Case<RegisterData>("RegisterData", "{" WISP_RESPONSE R"(,"data":null})"),
-        Case<Register>("Register", R"({"success":"","error":{"email":"","phone_number":""}})"),
+        Case<Register>("Register", R"({"success":"","error":{"email":"","phone_number":"","name":"","password":"","clinic":""}})"),
         Case<ClinicInfoData>("ClinicInfoData", "{" WISP_RESPONSE R"(,"data":null})"),
         Case<ClinicInfo>("ClinicInfo", R"({"clinics":[]})"),
         Case<ClinicData>("ClinicData", R"({"name":"","id":"","clinicians":[]})"),

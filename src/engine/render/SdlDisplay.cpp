@@ -1,5 +1,7 @@
 #include "engine/render/SdlDisplay.hpp"
 
+#include <string_view>
+
 #include <algorithm>
 #include <cstring>
 
@@ -38,6 +40,12 @@ bool SdlDisplay::open(std::string* error) {
     } else {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return set_error(error, "SDL video"), false;
         subsystems_ = SDL_INIT_VIDEO;
+        // A driver that draws nowhere would open a window nobody can see, for ever.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+            if (error) *error = std::string("the video driver \"") + driver + "\" shows nothing";
+            return false;
+        }
         window_ = SDL_CreateWindow("Wisp", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) return set_error(error, "window"), false;

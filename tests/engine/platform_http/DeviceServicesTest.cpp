@@ -181,6 +181,20 @@ TEST(OpenUrl, LauncherFailuresComeBackAsValues) {
     EXPECT_EQ(result.error(), "no handler");
 }
 
+// Without a desktop session the default opener says so at once, starting nothing.
+TEST(OpenUrl, WithoutADesktopSessionTheDefaultOpenerFails) {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string keptX11 = x11 ? x11 : "", keptWayland = wayland ? wayland : "";
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    auto result = OpenUrl().open("https://example.com");
+    if (x11) ::setenv("DISPLAY", keptX11.c_str(), 1);
+    if (wayland) ::setenv("WAYLAND_DISPLAY", keptWayland.c_str(), 1);
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.error().find("desktop"), std::string::npos);
+}
+
 using SpawnTest = TempDir;
 
 TEST_F(SpawnTest, SpawnStartsTheProgramWithoutAShell) {
