@@ -50,6 +50,7 @@
 #include "map/ActivityIndicator.hpp"
 #include "map/PopUpHandler.hpp"
 #include "service/EmbeddedService.hpp"
+#include "support/ReferenceImage.hpp"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -199,9 +200,11 @@ protected:
         }
         EXPECT_EQ(driver->Run(out.str()), app::ScriptDriver::Passed) << driver->message();
     }
+    // A screenshot, compared with the screen's reference picture.
     void Shot(const std::string& name) {
         const std::string folder = std::string(WISP_BINARY_DIR) + "/screenshots/account/";
         Run("wait 0.4\nscreenshot " + folder + name + ".png\n");
+        EXPECT_TRUE(testing_support::MatchesReference(folder + name + ".png", "account-" + name));
     }
     // The pop-up's title and message, which must be showing.
     void ExpectPopUp(const std::string& title, const std::string& message) {
@@ -478,7 +481,7 @@ TEST_F(CredentialScreen, OtherRefusalsKeepTheRememberedPreferences) {
 TEST_F(CredentialScreen, ResetsThePasswordWithTheMailedCodeAndSignsInWithTheNewOne) {
     MakeAccount("ari@example.org", "Old-lantern4");
     // As the app runs it with its built-in service: the code step says where the mail is.
-    const std::string outbox = (dir / "service" / "outbox").string();
+    const std::string outbox = "/srv/wisp/service/outbox";  // the same in every run, for the screenshot
     Services::Get().localOutbox = outbox;
     Open();
     Run("tap OnSelectLoginClicked\ntype m_loginEmailId_InputField ari@example.org\ntap OnForgotPasswordClicked\n"

@@ -36,6 +36,7 @@
 #include "map/MainMapScreenManager.hpp"
 #include "map/MapScene.hpp"
 #include "service/EmbeddedService.hpp"
+#include "support/ReferenceImage.hpp"
 
 namespace map_screen_test {
 
@@ -189,6 +190,7 @@ protected:
         Frame();
         std::string error;
         EXPECT_TRUE(display->save_png((folder / (name + ".png")).string(), &error)) << error;
+        EXPECT_TRUE(testing_support::MatchesReference((folder / (name + ".png")).string(), "map-" + name));
     }
 
     std::filesystem::path dir;
