@@ -16,7 +16,7 @@ const char* const kUsage =
     "  --offline       start with the network reported as disconnected\n"
     "  --verbose       write the game's diagnostic lines to standard error\n";
 
-std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string* error) {
+engine::data::Result<Options> ParseOptions(int argc, const char* const* argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
@@ -34,20 +34,12 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         else if (a == "--script") ok = value(o.script);
         else if (a == "--data-dir") ok = value(o.dataDir);
         else if (a == "--base-url") ok = value(o.baseUrl);
-        else {
-            if (error) *error = "unknown argument " + std::string(a);
-            return std::nullopt;
-        }
-        if (!ok) {
-            if (error) *error = std::string(a) + " needs a value";
-            return std::nullopt;
-        }
+        else return engine::data::Error::failed("unknown argument " + std::string(a));
+        if (!ok) return engine::data::Error::failed(std::string(a) + " needs a value");
     }
-    if (!o.baseUrl.empty() && !IsAcceptableBaseUrl(o.baseUrl)) {
-        if (error)
-            *error = "the base URL must be https://…/api/ (or http:// to a loopback host): " + o.baseUrl;
-        return std::nullopt;
-    }
+    if (!o.baseUrl.empty() && !IsAcceptableBaseUrl(o.baseUrl))
+        return engine::data::Error::failed("the base URL must be https://…/api/ (or http:// to a loopback host): " +
+                                           o.baseUrl);
     return o;
 }
 

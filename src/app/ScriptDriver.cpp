@@ -88,8 +88,7 @@ bool Matches(const Node& node, const std::string& path) {
 ScriptDriver::ScriptDriver(engine::core::Engine& engine, ScriptHooks hooks)
     : engine_(engine), hooks_(std::move(hooks)) {}
 
-std::optional<std::vector<ScriptCommand>> ScriptDriver::Parse(const std::string& text,
-                                                              std::string* error) {
+engine::data::Result<std::vector<ScriptCommand>> ScriptDriver::Parse(const std::string& text) {
     // Verb -> {minimum words after the verb, maximum (-1: any)}
     static const std::map<std::string, std::pair<int, int>> kArity = {
         {"wait", {1, 1}},     {"frames", {1, 1}},   {"tap", {1, 1}},        {"press", {1, 1}},
@@ -103,8 +102,7 @@ std::optional<std::vector<ScriptCommand>> ScriptDriver::Parse(const std::string&
     std::istringstream in(text);
     int number = 0;
     auto bad = [&](const std::string& why) {
-        if (error) *error = "malformed script, line " + std::to_string(number) + ": " + why;
-        return std::nullopt;
+        return engine::data::Error::failed("malformed script, line " + std::to_string(number) + ": " + why);
     };
     for (std::string line; std::getline(in, line);) {
         ++number;
@@ -171,8 +169,11 @@ ScriptDriver::Status ScriptDriver::RunFile(const std::string& path) {
 }
 
 ScriptDriver::Status ScriptDriver::Run(const std::string& text) {
-    auto commands = Parse(text, &message_);
-    if (!commands) return Malformed;
+    auto commands = Parse(text);
+    if (!commands) {
+        message_ = commands.error();
+        return Malformed;
+    }
     for (const auto& c : *commands) {
         if (c.verb == "quit") {
             engine_.quit();  // the quit handlers run as when the window closes
@@ -298,11 +299,10 @@ bool ScriptDriver::Execute(const ScriptCommand& c) {
         if (!display) return Fail(c, "no display to take a screenshot from");
         engine_.request_draw();
         Frames(1);
-        std::string error;
         std::error_code ignored;
         const auto folder = std::filesystem::path(a[0]).parent_path();
         if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
-        if (!display->save_png(a[0], &error)) return Fail(c, "screenshot failed: " + error);
+        if (auto saved = display->save_png(a[0]); !saved) return Fail(c, "screenshot failed: " + saved.error());
     } else if (c.verb == "dump") {
         const std::string tree = Dump();
         if (a.empty()) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/data/Result.hpp"
 #include "app/Options.hpp"
 
 namespace app {
@@ -20,7 +21,7 @@ public:
 
 private:
     struct Parts;
-    bool Start(std::string* error);
+    engine::data::Result<void> Start();
     void Frame(double seconds);
     int RunWindow();
     int RunScript();

@@ -54,8 +54,9 @@ protected:
         GameFixture::SetUp();
         // The screen is laid out and drawn, so it needs a display of its own.
         std::string why;
-        display = engine::render::SdlDisplay::create(engine::render::SdlDisplay::Mode::Offscreen, &why);
-        ASSERT_NE(display, nullptr) << why;
+        auto made = engine::render::SdlDisplay::create(engine::render::SdlDisplay::Mode::Offscreen);
+        ASSERT_TRUE(made) << made.error();
+        display = std::move(*made);
         engine = std::make_unique<engine::core::Engine>(display.get(), true);
         engine->set_draw_policy(engine::core::DrawPolicy::OnRequest);
         engine->add_frame_hook(engine::core::FramePhase::AfterInput, [this] { connectivity.poll(); });

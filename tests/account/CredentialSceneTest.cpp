@@ -148,8 +148,9 @@ protected:
         UserData::ForgetCache();
         AppUtility::Reset();
 
-        display = render::SdlDisplay::create(render::SdlDisplay::Mode::Offscreen, &why);
-        ASSERT_NE(display, nullptr) << why;
+        auto made = render::SdlDisplay::create(render::SdlDisplay::Mode::Offscreen);
+        ASSERT_TRUE(made) << made.error();
+        display = std::move(*made);
         engine = std::make_unique<core::Engine>(display.get(), true);
         engine->set_draw_policy(core::DrawPolicy::OnRequest);
         engine->add_frame_hook(core::FramePhase::AfterInput, [this] { connectivity.poll(); });

@@ -16,8 +16,9 @@ namespace {
 
 TEST(WidgetGallery, LooksAsItsReferencePicture) {
     std::string why;
-    auto display = engine::render::SdlDisplay::create(engine::render::SdlDisplay::Mode::Offscreen, &why);
-    ASSERT_NE(display, nullptr) << why;
+    auto made = engine::render::SdlDisplay::create(engine::render::SdlDisplay::Mode::Offscreen);
+    ASSERT_TRUE(made) << made.error();
+    auto display = std::move(*made);
     engine::core::Engine engine(display.get(), true);
     app::RegisterScenes(engine.scenes());
     engine.load_scene("WidgetGallery");
@@ -27,7 +28,10 @@ TEST(WidgetGallery, LooksAsItsReferencePicture) {
     const std::string path = (folder / "widget_gallery.png").string();
     engine.request_draw();
     engine.run_frame();
-    ASSERT_TRUE(display->save_png(path, &why)) << why;
+    {
+        auto saved = display->save_png(path);
+        ASSERT_TRUE(saved) << saved.error();
+    }
     EXPECT_TRUE(testing_support::MatchesReference(path, "app-widget_gallery"));
 }
 

@@ -81,17 +81,20 @@ TEST_F(DriverFixture, TheFirstFailedExpectationStopsWithItsLine) {
     EXPECT_EQ(driver.Run("expect scene Elsewhere\n"), app::ScriptDriver::Failed);
 }
 
+void ExpectRefusedAtLine2(const std::string& script, const std::string& bad) {
+    const auto parsed = app::ScriptDriver::Parse(script);
+    ASSERT_FALSE(parsed) << bad;
+    EXPECT_NE(parsed.error().find("line 2"), std::string::npos) << parsed.error();
+}
+
 TEST(ScriptParse, MalformedLinesAreRefusedBeforeAnythingRuns) {
     for (const char* bad : {"jump Name", "wait", "wait soon", "frames 1.5", "toggle T maybe",
                             "select D x", "drag 1 2 3 4", "expect", "expect colour X", "expect scene",
                             "expect contains X", "pointer 1"}) {
-        std::string error;
-        EXPECT_FALSE(app::ScriptDriver::Parse(std::string("tap A\n") + bad + "\n", &error)) << bad;
-        EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+        ExpectRefusedAtLine2(std::string("tap A\n") + bad + "\n", bad);
     }
-    std::string error;
-    auto ok = app::ScriptDriver::Parse("  # only a comment\n\nquit\n", &error);
-    ASSERT_TRUE(ok);
+    auto ok = app::ScriptDriver::Parse("  # only a comment\n\nquit\n");
+    ASSERT_TRUE(ok) << ok.error();
     EXPECT_EQ(ok->size(), 1u);
 }
 
@@ -105,17 +108,13 @@ TEST(ScriptParse, NumbersOutOfRangeOrNotNumbersAtAllAreMalformed) {
                                   std::string("pointer 1e39 0"), std::string("pointer 0 nan"),
                                   std::string("drag 0 0 1 1 1e300"), std::string("select D 99999999999"),
                                   std::string("slide S 1e39"), std::string("wait 1x")}) {
-        std::string error;
-        EXPECT_FALSE(app::ScriptDriver::Parse("tap A\n" + bad + "\n", &error)) << bad;
-        EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+        ExpectRefusedAtLine2("tap A\n" + bad + "\n", bad);
     }
     for (const char* good : {"wait 0", "wait 86400", "wait 0.25", "frames 0", "pointer -20.5 1e3", "slide S -1"})
-        EXPECT_TRUE(app::ScriptDriver::Parse(std::string(good) + "\n", nullptr)) << good;
+        EXPECT_TRUE(app::ScriptDriver::Parse(std::string(good) + "\n")) << good;
     // A vertical tab, a form feed or another control character is no blank but a fault.
     for (const char* bad : {"\v", "\f", " \v\f ", "tap A\x01", "wait 1\x7f"}) {
-        std::string error;
-        EXPECT_FALSE(app::ScriptDriver::Parse(std::string("quit\n") + bad + "\n", &error)) << bad;
-        EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+        ExpectRefusedAtLine2(std::string("quit\n") + bad + "\n", bad);
     }
 }
 
@@ -135,10 +134,9 @@ TEST(ScriptParse, RandomScriptsAreTakenOrRefusedWithALineNumber) {
             for (int w = 0; w < words; ++w) script += pieces[random() % pieces.size()] + (random() % 3 ? " " : "");
             script += "\n";
         }
-        std::string error;
-        const auto parsed = app::ScriptDriver::Parse(script, &error);
+        const auto parsed = app::ScriptDriver::Parse(script);
         if (!parsed) {
-            EXPECT_NE(error.find("line "), std::string::npos) << error;
+            EXPECT_NE(parsed.error().find("line "), std::string::npos) << parsed.error();
         }
     }
 }

@@ -49,8 +49,9 @@ class WispArt : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        display = render::SdlDisplay::create(render::SdlDisplay::Mode::Offscreen, &error);
-        ASSERT_NE(display, nullptr) << error;
+        auto made = render::SdlDisplay::create(render::SdlDisplay::Mode::Offscreen);
+        ASSERT_TRUE(made) << made.error();
+        display = std::move(*made);
         engine = std::make_unique<core::Engine>(display.get(), true);
     }
     // A scene with one big Wisp in `state`, played for `seconds`.
