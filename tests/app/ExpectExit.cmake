@@ -1,6 +1,6 @@
 # Runs COMMAND (a list) and checks its exit status is STATUS and, when given, that its
 # standard error holds STDERR_HAS. Usage:
-#   cmake -DCOMMAND="a;b" -DSTATUS=2 [-DSTDERR_HAS=text] [-DSTDOUT_EMPTY=1] [-DSCRIPT_TEXT=...] [-DSCRIPT_FILE=...] -P ExpectExit.cmake
+#   cmake -DCOMMAND="a;b" -DSTATUS=2 [-DSTDERR_HAS=text] [-DSTDOUT_EMPTY=1] [-DSTDERR_EMPTY=1] [-DSCRIPT_TEXT=...] [-DSCRIPT_FILE=...] -P ExpectExit.cmake
 if(DEFINED SCRIPT_FILE)
   # Scripts with bytes a source file should not hold are written here first.
   string(ASCII 11 VT)
@@ -19,4 +19,7 @@ if(DEFINED STDERR_HAS AND NOT err MATCHES "${STDERR_HAS}")
 endif()
 if(STDOUT_EMPTY AND NOT out STREQUAL "")
   message(FATAL_ERROR "standard output was not empty:\n${out}")
+endif()
+if(STDERR_EMPTY AND NOT err STREQUAL "")
+  message(FATAL_ERROR "standard error was not empty:\n${err}")
 endif()
