@@ -275,17 +275,22 @@ TEST_F(MapScreenTest, SignOutWithQueuedRequestsRunsTheLoaderFirstThenSignsOutWit
     EXPECT_EQ(engine->active_scene_name(), "CredentialScene");
 }
 
+// An unlock of a module the service does not know: it refuses it at every replay.
+static RequestData RefusedUnlock() {
+    RequestData refused;
+    refused.endpoint = "user/module/unlock";
+    refused.fields = FieldMap{{"key", "Garden"}};
+    refused.json = "";
+    return refused;
+}
+
 TEST_F(MapScreenTest, ASignOutBehindARefusedReplayAsksWithTheCountBeforeLosingTheWork) {
     SignIn();
     OpenMap();
     Seconds(7);
     Run("tap StartOracleJourney");
-    RequestData refused;
-    refused.endpoint = "user/module/unlock";
-    refused.fields = FieldMap{{"key", "Garden"}};
-    refused.json = "";
-    UserData::MissedAPIs().AddRequest(refused);
-    UserData::MissedAPIs().m_Parked_List.push_back(refused);  // refused at an earlier replay
+    UserData::MissedAPIs().AddRequest(RefusedUnlock());
+    UserData::MissedAPIs().m_Parked_List.push_back(RefusedUnlock());  // refused at an earlier replay
     ASSERT_TRUE(UserData::SaveMissedAPIs());
 
     Run("tap OnLogoutButtonClicked\ntap OnYesPopUpClicked");
@@ -339,13 +344,8 @@ TEST_F(MapScreenTest, AHeldReplayIsRetriedAfterAGrowingDelayWhileTheMapIsOpen) {
     OpenMap();
     Seconds(7);
     Run("tap StartOracleJourney");
-    RequestData refused;
-    refused.endpoint = "user/module/unlock";
-    refused.fields = FieldMap{{"key", "Garden"}};  // the service refuses an unknown module
-    refused.json = "";
-    UserData::MissedAPIs().AddRequest(refused);
+    UserData::MissedAPIs().AddRequest(RefusedUnlock());
     ASSERT_TRUE(UserData::SaveMissedAPIs());
-    UserData::MissedAPIs().m_Request_List.back().refusals = 0;
     AppUtility::GoToLoader();
     Frames(30);
     ASSERT_EQ(engine->active_scene_name(), "MapScene");
