@@ -927,10 +927,10 @@ TEST_F(CredentialScreen, ResendsTheConfirmationMailAndOpensTheTwoLinks) {
     ExpectPopUp("Information", CredentialsUIManager::LinkNotOpenedMessage(CredentialSettings::SupportMailLink()));
     EXPECT_NE(UI().m_popUpManager->messageLabel->text().find("\n" + CredentialSettings::SupportMailAddress()),
               std::string::npos);
+    Shot("link-not-opened");  // the mail address is the same on every machine; the page's path is not
     Ok();
     Run("tap GoToTermsOfServiceLink\n");
     ExpectPopUp("Information", CredentialsUIManager::LinkNotOpenedMessage(CredentialSettings::TermsOfServiceUrl()));
-    Shot("link-not-opened");
     Ok();
     refuseOpens = false;
 
