@@ -34,7 +34,7 @@ void LoaderAPIManager::SendNextRequest() {
     MissedAPIs& queue = UserData::MissedAPIs();
     if (!InternetReachability::IsConnected()) {
         if (ui_) ui_->HideIndicator();
-        Stop();
+        Stop(false);  // nothing was tried: the next wait need not be longer
         return;
     }
     if (ui_) ui_->ShowIndicator();
@@ -114,13 +114,13 @@ void LoaderAPIManager::Continue() {
 
 // The replay ends with requests left: a sign-in goes in front for next time, and the map
 // does not send the user straight back here.
-void LoaderAPIManager::Stop() {
+void LoaderAPIManager::Stop(bool failed) {
     MissedAPIs& queue = UserData::MissedAPIs();
     if (queue.Count() > 0 && !queue.IsLoginAPIPresent()) {
         queue.InsertLoginAPI();
         (void)UserData::SaveMissedAPIs();
     }
-    AppUtility::HoldReplay();
+    AppUtility::HoldReplay(failed);
     if (ui_)
         ui_->GoToMap();
     else

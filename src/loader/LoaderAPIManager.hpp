@@ -34,7 +34,8 @@ private:
     void SendNextRequest();
     void OnReplayAnswer(const CompletedRequest& request);
     void Continue();
-    void Stop();
+    // `failed`: a request was tried and failed (the next retry waits longer), not offline.
+    void Stop(bool failed = true);
     // Moves the front request to the parked list, tells the user (once a replay), goes on.
     void ParkAndContinue();
 

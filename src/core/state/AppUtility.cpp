@@ -71,10 +71,10 @@ double UnscaledNow() {
 }
 }  // namespace
 
-void AppUtility::HoldReplay() {
+void AppUtility::HoldReplay(bool failed) {
     replayOnHold = true;
     replayRetryAt = UnscaledNow() + replayRetryDelay;
-    replayRetryDelay = std::min(replayRetryDelay * 2, kLongestReplayRetry);
+    if (failed) replayRetryDelay = std::min(replayRetryDelay * 2, kLongestReplayRetry);
 }
 
 void AppUtility::ReplayFinished() {

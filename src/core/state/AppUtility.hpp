@@ -64,8 +64,9 @@ public:
     static inline double replayRetryDelay = kFirstReplayRetry;
     static inline double replayRetryAt = 0;
 
-    // A replay stopped with requests left: hold it, and set when the map tries again.
-    static void HoldReplay();
+    // A replay stopped with requests left: hold it, and set when the map tries again. Only a
+    // replay that tried and failed (`failed`) makes the wait after it longer.
+    static void HoldReplay(bool failed = true);
     // A replay emptied the queue: no hold, and the next failure waits the first delay again.
     static void ReplayFinished();
     // Whether a held replay's delay has run out.
