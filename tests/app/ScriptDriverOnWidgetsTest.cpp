@@ -1,6 +1,6 @@
 // The automation driver working real widgets: tap, type, toggle, select, slide, expect, dump.
 
-#include "UiFixture.hpp"
+#include "engine/ui/UiFixture.hpp"
 #include "app/ScriptDriver.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Dropdown.hpp"

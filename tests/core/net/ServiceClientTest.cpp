@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "GameFixture.hpp"
+#include "core/GameFixture.hpp"
 #include "core/net/Extensions.hpp"
 #include "core/net/RequestAPI.hpp"
 #include "core/net/WWWJSON.hpp"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "GameFixture.hpp"
+#include "core/GameFixture.hpp"
 #include "core/state/PlayerPrefManager.hpp"
 #include "engine/data/AtomicFile.hpp"
 #include "core/state/PushNotifications.hpp"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "queue/QueueFixture.hpp"
+#include "core/QueueFixture.hpp"
 
 using queue_support::Fate;
 using queue_support::QueueFixture;

@@ -1,7 +1,7 @@
 // The world map through its scene, against the real service: the opening, the panels, the
 // unlock protocol online and offline, sign-out, and screenshots of what the user sees.
 
-#include "map_screen/MapScreenFixture.hpp"
+#include "map/MapScreenFixture.hpp"
 
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"

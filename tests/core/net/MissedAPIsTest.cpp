@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "GameFixture.hpp"
+#include "core/GameFixture.hpp"
 #include "core/net/MissedAPIs.hpp"
 #include "core/net/RequestAPI.hpp"
 

@@ -1,6 +1,6 @@
 // The connectivity monitor and the per-scene Internet object.
 
-#include "GameFixture.hpp"
+#include "core/GameFixture.hpp"
 #include "core/net/Internet.hpp"
 #include "core/net/RequestAPI.hpp"
 #include "engine/data/Console.hpp"

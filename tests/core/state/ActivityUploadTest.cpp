@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "queue/QueueFixture.hpp"
+#include "core/QueueFixture.hpp"
 
 using queue_support::QueueFixture;
 using Strings = std::vector<std::string>;
