@@ -21,7 +21,9 @@ using engine::render::RectI;
 // A frame with a coloured-in shape in the painting area, as a save sees it.
 engine::render::SdlDisplay& Display() {
     static auto display = [] {
-        auto d = engine::render::SdlDisplay::create(engine::render::SdlDisplay::Mode::Offscreen);
+        auto made = engine::render::SdlDisplay::create(engine::render::SdlDisplay::Mode::Offscreen);
+        if (!made) std::abort();
+        auto d = std::move(*made);
         auto& canvas = d->begin_frame();
         canvas.clear({30, 30, 60, 255});
         const auto shape = painting_kit::ShapeArt::Lotus();

@@ -42,10 +42,9 @@ using engine::render::SdlDisplay;
 std::unique_ptr<SdlDisplay> MakeDisplay() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::string error;
-    auto made = SdlDisplay::create(SdlDisplay::Mode::Offscreen, &error);
+    auto made = SdlDisplay::create(SdlDisplay::Mode::Offscreen);
     if (!made) std::abort();
-    return made;
+    return std::move(*made);
 }
 
 SdlDisplay& Display() {

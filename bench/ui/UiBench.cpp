@@ -28,10 +28,9 @@ namespace {
 engine::render::SdlDisplay& Display() {
     static std::unique_ptr<engine::render::SdlDisplay> d = [] {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        std::string error;
-        auto made = engine::render::SdlDisplay::create(engine::render::SdlDisplay::Mode::Offscreen, &error);
+        auto made = engine::render::SdlDisplay::create(engine::render::SdlDisplay::Mode::Offscreen);
         if (!made) std::abort();
-        return made;
+        return std::move(*made);
     }();
     return *d;
 }

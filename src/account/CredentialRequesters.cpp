@@ -22,6 +22,9 @@ void RegisterRequestAPI::SubmitRegisterDetails(const std::string& name, const st
     if (given(links.phoneNumber)) fields.emplace_back(kJsonPhoneNumber, links.phoneNumber);
     if (given(links.clinicId)) fields.emplace_back(kJsonClinicId, links.clinicId);
     if (given(links.clinicianId)) fields.emplace_back(kJsonClinicianId, links.clinicianId);
+    if (!links.gender.empty() && links.gender != "NA") fields.emplace_back(kJsonGender, links.gender);
+    if (!links.age.empty()) fields.emplace_back(kJsonAge, links.age);
+    if (!links.consent.empty()) fields.emplace_back(kJsonConsent, links.consent);
     SendForRecord(this, &RegisterRequestAPI::onRegisterDataResponse,
                   MakeRequest(APIType::POST, "register", std::move(fields), ""));
 }

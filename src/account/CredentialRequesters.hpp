@@ -27,11 +27,15 @@ public:
 };
 
 // What the register panel gathers beyond the account itself: the telephone number as
-// "+code-number" and the chosen clinic's and clinician's ids ("" or "0" for none).
+// "+code-number", the chosen clinic's and clinician's ids ("" or "0" for none), the gender
+// code ("NA" for none), the age as typed and the agreement's answer ("1", "0", "" for none).
 struct RegisterLinks {
     std::string phoneNumber;
     std::string clinicId;
     std::string clinicianId;
+    std::string gender;
+    std::string age;
+    std::string consent;
 };
 
 class RegisterRequestAPI : public engine::core::Controller {
@@ -40,10 +44,11 @@ public:
     std::string kJsonEmail = "email";
     std::string kJsonPassword = "password";
     std::string kJsonConfirmPassword = "c_password";
-    std::string kJsonGender = "gender";  // registration sends neither of these two
+    std::string kJsonGender = "gender";
     std::string kJsonAge = "age";
-    // The account's link to its clinic, and the number it may sign in with; each sent only
-    // when the user gave it.
+    std::string kJsonConsent = "consent";
+    // The account's link to its clinic, the number it may sign in with, and the gender, age
+    // and agreement answer; each sent only when the user gave it.
     std::string kJsonPhoneNumber = "phone_number";
     std::string kJsonClinicId = "clinic_id";
     std::string kJsonClinicianId = "clinician_id";

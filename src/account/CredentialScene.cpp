@@ -1,5 +1,8 @@
 #include "account/CredentialScene.hpp"
 
+#include "account/CredentialValidation.hpp"
+#include "core/net/Services.hpp"
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -112,6 +115,11 @@ public:
                          const std::string& placeholder, Type type, float x, float y, float w) {
         Node& n = At(parent, name, x, y, w, 80);
         auto& field = n.add<InputField>(placeholder, type);
+        // Every field has a cap, so no text the user pastes can make a check slow; a field
+        // may set a tighter one.
+        field.character_limit = type == Type::Email ? CredentialValidation::kLongestEmail
+                                : type == Type::Password ? CredentialValidation::kLongestPassword
+                                                         : 100;
         AddText(n, "Caption", caption, 6, -46, std::max(w, 420.0f), 40, t_.font_caption, t_.text_muted, FontWeight::Medium);
         return field;
     }
@@ -203,6 +211,7 @@ void BuildReset(Layout& L, Node& login, LoginScreenManager& form, CredentialsUIM
     L.Title(step1, "Forgot your password?", W, 110);
     L.Body(step1, "Enter the e-mail address of your account\nand we will send you a six-digit code.", X, 200, FW, 100);
     reset.m_EmailId_InputField = &L.AddField(step1, "m_EmailId_InputField", "E-mail", "you@example.com", Type::Email, X, 380, FW);
+    reset.m_EmailId_InputField->on_submit.add([&reset](const std::string&) { reset.SendOTPtoResetPassword(); });
     L.AddButton(step1, "SendOTPtoResetPassword", "Send code", Button::Look::Primary, X, 540, FW, 96,
                 [&reset] { reset.SendOTPtoResetPassword(); });
     L.AddButton(step1, "OnBackFromForgetScreenClicked", "Back to sign in", Button::Look::Ghost, 230, 670, 400, 64,
@@ -215,12 +224,17 @@ void BuildReset(Layout& L, Node& login, LoginScreenManager& form, CredentialsUIM
     auto& otp = L.AddField(step2, "m_OTP_InputField", "Code", "Six-digit code", Type::Integer, X, 380, FW);
     otp.character_limit = 6;
     reset.m_OTP_InputField = &otp;
+    otp.on_submit.add([&reset](const std::string&) { reset.VerifyOtpToResetPassword(); });
     L.AddButton(step2, "VerifyOtpToResetPassword", "Verify code", Button::Look::Primary, X, 540, FW, 96,
                 [&reset] { reset.VerifyOtpToResetPassword(); });
     L.AddButton(step2, "ResendOTP", "Send a new code", Button::Look::Ghost, 230, 670, 400, 64,
                 [&reset] { reset.ResendOTP(); });
     L.AddButton(step2, "OnBackFromOtpVerificationClicked", "Back", Button::Look::Ghost, 230, 750, 400, 64,
                 [&reset] { reset.OnBackFromOtpVerificationClicked(); });
+    // With the built-in service nothing is mailed: the code waits in a folder on this computer.
+    if (const std::string& outbox = Services::Get().localOutbox; !outbox.empty())
+        AddText(step2, "m_localOutboxNote", ForgetPasswordScreenManager::LocalOutboxNote(outbox), X - 20, 828, FW + 40, 80,
+                t.font_caption - 4, t.text_muted, FontWeight::Regular, HAlign::Center, VAlign::Top);
 
     Node& step3 = At(area, "m_updatePasswordScreen", 0, 0, W, 920);
     reset.m_updatePasswordScreen = &step3;
@@ -230,6 +244,7 @@ void BuildReset(Layout& L, Node& login, LoginScreenManager& form, CredentialsUIM
         &L.AddField(step3, "m_newPassword_InputField", "New password", "New password", Type::Password, X, 380, FW);
     reset.m_confirmNewPassword_InputField = &L.AddField(step3, "m_confirmNewPassword_InputField", "Confirm new password",
                                                         "The same password again", Type::Password, X, 530, FW);
+    reset.m_confirmNewPassword_InputField->on_submit.add([&reset](const std::string&) { reset.OnUpdatePasswordClicked(); });
     L.AddButton(step3, "OnUpdatePasswordClicked", "Save password", Button::Look::Primary, X, 680, FW, 96,
                 [&reset] { reset.OnUpdatePasswordClicked(); });
 
@@ -279,6 +294,7 @@ void BuildLogin(Layout& L, Node& container, CredentialsUIManager& ui, Credential
     form.m_loginPhoneNumber_InputField = &phone;
     auto& pswd = L.AddField(panel, "m_loginPassword_InputField", "Password", "Your password", Type::Password, X, 560, FW);
     form.m_loginPassword_InputField = &pswd;
+    pswd.on_submit.add([&form](const std::string&) { form.OnLoginButtonClicked(); });
     Image& eye = L.AddEye(pswd, "ShowPassword", [&form] { form.ShowPassword(); });
     // The eye's picture is the field's reference; its button carries the operation's name.
     Node& picture = At(eye.node(), "m_eyeLoginPanel", 0, 0, 64, 64);
@@ -381,12 +397,14 @@ void BuildRegister(Layout& L, Node& container, CredentialsUIManager& ui) {
                                              Type::Standard, LX, 190, CW);
     form.m_userName_InputField->character_limit = 100;
     form.m_email_InputFeild = &L.AddField(card, "m_email_InputFeild", "E-mail", "you@example.com", Type::Email, LX, 330, CW);
-    auto& pswd = L.AddField(card, "m_password_InputField", "Password", "Choose a password", Type::Password, LX, 470, CW);
+    auto& pswd = L.AddField(card, "m_password_InputField", "Password (at least 6 characters)", "Choose a password",
+                            Type::Password, LX, 470, CW);
     form.m_password_InputField = &pswd;
     L.AddEye(pswd, "ShowPassword", [&form, &pswd] { form.ShowPassword(&pswd); });
     auto& confirm = L.AddField(card, "m_confirmPasswodr_InpuField", "Confirm password", "Once more",
                                Type::Password, LX, 610, CW);
     form.m_confirmPasswodr_InpuField = &confirm;
+    confirm.on_submit.add([&form](const std::string&) { form.OnRegisterButtonClicked(); });
     L.AddEye(confirm, "ShowPassword", [&form, &confirm] { form.ShowPassword(&confirm); });
 
     auto dropdown = [&](const std::string& name, const std::string& caption, const std::string& label, float x, float y,
@@ -406,6 +424,7 @@ void BuildRegister(Layout& L, Node& container, CredentialsUIManager& ui) {
     auto& phone = L.AddField(card, "m_phoneNumber_InputField", "", "Phone number", Type::Phone, RX + 160, 330, CW - 160);
     phone.character_limit = 15;
     form.m_phoneNumber_InputField = &phone;
+    phone.on_submit.add([&form](const std::string&) { form.OnRegisterButtonClicked(); });
     form.m_clinic_DropDown = &dropdown("m_clinic_DropDown", "Select Clinic", "Clinic (optional)", RX, 470, CW);
     form.m_clinician_Dropdown = &dropdown("m_clinician_Dropdown", "Select Clinician", "Clinician (optional)", RX, 610, CW);
     form.m_gender_Dropdown->on_value_changed.add([&form](int) { form.OnGenderValueChanged(); });

@@ -39,7 +39,7 @@ const pcre2_code* EmailCode() {
 }  // namespace
 
 bool CredentialValidation::isEmailValid(const std::optional<std::string>& email) const {
-    if (!email) return false;
+    if (!email || email->size() > static_cast<std::size_t>(kLongestEmail)) return false;
     const pcre2_code* code = EmailCode();
     if (!code) return false;
     pcre2_match_data* match = pcre2_match_data_create_from_pattern(code, nullptr);

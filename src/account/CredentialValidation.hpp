@@ -14,8 +14,14 @@ public:
     static constexpr const char* kEmailPattern =
         R"(^(([\w-]+\.)+[\w-]+|([a-zA-Z]{1}|[\w-]{2,}))@((([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])\.([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])\.([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])\.([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])){1}|([a-zA-Z0-9]+[\w-]+\.)+[a-zA-Z]{1}[a-zA-Z0-9-]{1,23})$)";
 
-    // False for no text; otherwise whether the whole text matches kEmailPattern (case-sensitive).
-    // Text that is not valid UTF-8 never matches.
+    // The longest address there can be, and the longest password the forms take. The fields
+    // stop typing there, and the check refuses a longer text before the pattern sees it, so
+    // it takes the same short time whatever is pasted.
+    static constexpr int kLongestEmail = 254;
+    static constexpr int kLongestPassword = 128;
+
+    // False for no text or one longer than kLongestEmail bytes; otherwise whether the whole
+    // text matches kEmailPattern (case-sensitive). Text that is not valid UTF-8 never matches.
     bool isEmailValid(const std::optional<std::string>& email) const;
     // Equal character by character, case-sensitive; blanks count.
     bool isPasswordMatch(const std::string& pswd, const std::string& c_pswd) const;

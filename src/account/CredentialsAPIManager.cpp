@@ -215,6 +215,17 @@ void CredentialsAPIManager::OnLoginResponseReceived(const LoginData& loginData) 
         user.wordData.words = data.words;
         user.painting.words = std::vector<std::string>(data.feeling_words.begin(), data.feeling_words.end());
         if (auto saved = UserData::SaveUser(); !saved) Console::error("The user record was not saved: " + saved.error());
+        // Work the service refused earlier is tried again with the fresh token: the map opens
+        // the loader for it.
+        if (UserData::MissedAPIs().RestoreParked()) (void)UserData::SaveMissedAPIs();
+        if (uiManager) uiManager->ShowMapScreen();
+        return;
+    }
+    // A signed-in user whose service cannot be reached goes on as when offline: the map works
+    // from the stored record and the queue keeps what they do.
+    const bool unreachable = loginData.code == 0 || (loginData.code >= 502 && loginData.code <= 504);
+    if (unreachable && UserData::User().isLoggedIn) {
+        Console::warning("The service cannot be reached; going on from the stored record");
         if (uiManager) uiManager->ShowMapScreen();
         return;
     }
@@ -249,22 +260,22 @@ void CredentialsAPIManager::ShowRegistrationError(const RegisterData& registerDa
     const ::Error none{};
     const ::Error& e = registerData.data ? registerData.data->error : none;
     RegisterScreenManager* form = uiManager ? uiManager->m_registerManager : nullptr;
-    if (!e.email.empty() && e.phone_number.empty()) {
-        ShowError(e.email, [form] {
-            if (form) form->ResetField("email");
-        });
-    } else if (!e.phone_number.empty() && e.email.empty()) {
-        ShowError(e.phone_number, [form] {
-            if (form) form->ResetField("phone");
-        });
-    } else if (e.email.empty() && e.phone_number.empty()) {
+    // Every field the service names is told, one a line, in the order of the form.
+    std::string texts;
+    for (const std::string* text : {&e.name, &e.email, &e.password, &e.phone_number, &e.clinic})
+        if (!text->empty()) texts += (texts.empty() ? "" : "\n") + *text;
+    if (texts.empty()) {
         ShowError(kCouldNotProcess);
-    } else {
-        // The cumulative error: both texts, one a line, and the whole form starts again.
-        ShowError(e.email + "\n" + e.phone_number, [form] {
-            if (form) form->ResetRegisterScreenEntries();
-        });
+        return;
     }
+    const bool email = !e.email.empty(), phone = !e.phone_number.empty();
+    ShowError(texts, [form, email, phone] {
+        if (!form) return;
+        // The cumulative error of both keys starts the whole form again; one key empties its field.
+        if (email && phone) form->ResetRegisterScreenEntries();
+        else if (email) form->ResetField("email");
+        else if (phone) form->ResetField("phone");
+    });
 }
 
 void CredentialsAPIManager::OnResendMailResponseReceived(const ResendVerifyMailData& resendMailData) {

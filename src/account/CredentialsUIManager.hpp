@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Controller.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace engine::ui {
 class Text;
@@ -18,6 +19,9 @@ class ActivityIndicator;
 class ForgetPasswordScreenManager;
 class LoginScreenManager;
 class PopUpHandler;
+namespace engine::ui {
+class EventSystem;
+}
 class RegisterScreenManager;
 
 class CredentialsUIManager : public engine::core::Controller {
@@ -44,6 +48,8 @@ public:
     void OnSelectRegisterClicked();
     // Busy indicator on, then "MapScene".
     void ShowMapScreen();
+    // Each opens its address with the desktop's handler; when nothing can open it, a pop-up
+    // shows the address to copy.
     void GoToTermsOfServiceLink();
     void GoForMailToLink();
     void OnButtonClickedDownState(engine::core::Node* button);
@@ -52,9 +58,19 @@ public:
     // Wisp's line while the login panel's reset area is open (or closed again).
     void GreetForReset(bool resetOpen = true);
 
+    // Escape: one panel back (the terms screen, a reset step, the login or register panel);
+    // nothing while a pop-up asks or on the entry panel.
+    void GoBack();
+
+    static std::string LinkNotOpenedMessage(const std::string& address);
+
     void start() override;
+    void on_destroy() override;
 
 private:
     void Show(engine::core::Node* panel);
     void Greet(const std::string& line);
+    void OpenAddress(const std::string& address);
+    engine::core::Ref<engine::ui::EventSystem> events_;
+    int keyListener_ = 0;
 };

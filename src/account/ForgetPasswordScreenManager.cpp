@@ -1,5 +1,8 @@
 #include "account/ForgetPasswordScreenManager.hpp"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "account/CredentialValidation.hpp"
 #include "account/CredentialsAPIManager.hpp"
 #include "account/CredentialsUIManager.hpp"
@@ -28,6 +31,14 @@ ForgetPasswordScreenManager::~ForgetPasswordScreenManager() = default;
 void ForgetPasswordScreenManager::start() {
     credsValidateUtility = std::make_unique<CredentialValidation>();
     uiManager = CredentialsUIManager::Instance();
+}
+
+std::string ForgetPasswordScreenManager::LocalOutboxNote(const std::string& outbox) {
+    // The home folder as "~", so the usual place fits on one line.
+    std::string shown = outbox;
+    const char* home = std::getenv("HOME");
+    if (home && *home && shown.rfind(std::string(home) + "/", 0) == 0) shown = "~" + shown.substr(std::strlen(home));
+    return "Wisp's own service keeps its mail on this computer, in\n" + shown;
 }
 
 void ForgetPasswordScreenManager::on_enable() {

@@ -36,6 +36,9 @@ public:
     CredentialsUIManager* uiManager = nullptr;
     std::string m_registeredEmail;
 
+    // The note the code step shows when the built-in service keeps its mail in `outbox`.
+    static std::string LocalOutboxNote(const std::string& outbox);
+
     void SendOTPtoResetPassword();
     bool FetchAndValidateEmailEntry();
     void ResendOTP();

@@ -12,9 +12,12 @@
 struct Error {
     std::string email;
     std::string phone_number;
+    std::string name;
+    std::string password;
+    std::string clinic;
 
     bool operator==(const Error&) const = default;
-    WISP_FIELDS(email, phone_number)
+    WISP_FIELDS(email, phone_number, name, password, clinic)
 };
 
 struct Register {

@@ -79,7 +79,7 @@ void RegisterScreenManager::OnRegisterButtonClicked() {
     if (auto* api = CredentialsAPIManager::Instance())
         api->RegisterAPIHit(m_userName, m_email, m_password, m_confirmPassword,
                             {m_phoneNumber.empty() ? "" : m_phoneNumberWithCountryCode, clinic_RefID,
-                             clinician_RefID});
+                             clinician_RefID, m_gender, m_age, m_agreementSelectedVal});
 }
 
 bool RegisterScreenManager::FetchAndValidateRegisterEntries() {
@@ -90,6 +90,8 @@ bool RegisterScreenManager::FetchAndValidateRegisterEntries() {
     m_countryCode = TextOf(m_countryCode_InputField);
     m_phoneNumber = TextOf(m_phoneNumber_InputField);
     m_phoneNumberWithCountryCode = "+" + m_countryCode + "-" + m_phoneNumber;
+    m_gender = gender_RefID;
+    m_age = TextOf(m_age_InputField);
     m_clinicId = std::to_string(m_clinic_DropDown ? m_clinic_DropDown->value() : -1);
     m_clinicianId = std::to_string(m_clinician_Dropdown ? m_clinician_Dropdown->value() : -1);
     hasAcceptedTerms = m_acceptTerms && m_acceptTerms->is_on();
@@ -106,6 +108,9 @@ bool RegisterScreenManager::FetchAndValidateRegisterEntries() {
     else if (m_confirmPassword.empty()) failure = "Please enter confirm password.";
     else if (!isPasswordValid) failure = "Passwords don't match each other. Please enter same passwords.";
     else if (!hasAcceptedTerms) failure = "Kindly accept terms and conditions before proceeding further!";
+    // The telephone is optional, but half of one would be sent as "+-number".
+    else if (!m_phoneNumber.empty() && m_countryCode.empty()) failure = kNeedCountryCode;
+    else if (m_phoneNumber.empty() && !m_countryCode.empty()) failure = kNeedPhoneNumber;
     if (failure) {
         Alert(failure);
         return false;
@@ -132,6 +137,9 @@ void RegisterScreenManager::ResetRegisterScreenEntries() {
     // with the next registration.
     clinic_RefID = "0";
     clinician_RefID = "0";
+    // Nor a gender or an agreement answer from the form as it was.
+    gender_RefID = "NA";
+    m_agreementSelectedVal.clear();
     ResetAndRefillGenderDefault();
 }
 

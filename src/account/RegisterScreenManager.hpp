@@ -64,7 +64,7 @@ public:
     std::string m_userName, m_email, m_password, m_confirmPassword, m_countryCode, m_phoneNumber;
     std::string m_phoneNumberWithCountryCode;
     std::string m_clinicId, m_clinicianId;
-    std::string m_gender, m_age;  // not filled
+    std::string m_gender, m_age;  // the gender code and the age text read by the last validation
     std::string m_agreementSelectedVal;
     // The clinics in drop-down order (the placeholder first), each with its clinicians.
     std::vector<std::pair<ClinicData, std::vector<ClinicianData>>> clinicTeamInfo;
@@ -73,6 +73,9 @@ public:
     std::string clinician_RefID;
     std::string gender_RefID = "NA";
     std::vector<std::string> genderOptions{"Gender", "Non-Binary", "Male", "Female"};
+
+    static constexpr const char* kNeedCountryCode = "Please enter the country code of your phone number.";
+    static constexpr const char* kNeedPhoneNumber = "Please enter your phone number, or leave the country code empty.";
 
     void ResetAndRefillGenderDefault();
     // Toggles the given password field between masked and readable; its eye is the field's

@@ -8,14 +8,15 @@ namespace app {
 
 const char* const kUsage =
     "usage: wisp [--headless] [--script FILE] [--data-dir DIR] [--base-url URL] [--offline]\n"
-    "            [--help] [--version]\n"
+    "            [--verbose] [--help] [--version]\n"
     "  --headless      no window: a virtual clock at 60 frames a second\n"
     "  --script FILE   run a scenario script (see scripts/demo.wisp) and exit with its status\n"
     "  --data-dir DIR  where the user's files live (default $XDG_DATA_HOME/wisp)\n"
     "  --base-url URL  the service, https://host/api/ (default: a built-in service on loopback)\n"
-    "  --offline       start with the network reported as disconnected\n";
+    "  --offline       start with the network reported as disconnected\n"
+    "  --verbose       write the game's diagnostic lines to standard error\n";
 
-std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string* error) {
+engine::data::Result<Options> ParseOptions(int argc, const char* const* argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
@@ -27,25 +28,18 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         bool ok = true;
         if (a == "--headless") o.headless = true;
         else if (a == "--offline") o.offline = true;
+        else if (a == "--verbose") o.verbose = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else if (a == "--script") ok = value(o.script);
         else if (a == "--data-dir") ok = value(o.dataDir);
         else if (a == "--base-url") ok = value(o.baseUrl);
-        else {
-            if (error) *error = "unknown argument " + std::string(a);
-            return std::nullopt;
-        }
-        if (!ok) {
-            if (error) *error = std::string(a) + " needs a value";
-            return std::nullopt;
-        }
+        else return engine::data::Error::failed("unknown argument " + std::string(a));
+        if (!ok) return engine::data::Error::failed(std::string(a) + " needs a value");
     }
-    if (!o.baseUrl.empty() && !IsAcceptableBaseUrl(o.baseUrl)) {
-        if (error)
-            *error = "the base URL must be https://…/api/ (or http:// to a loopback host): " + o.baseUrl;
-        return std::nullopt;
-    }
+    if (!o.baseUrl.empty() && !IsAcceptableBaseUrl(o.baseUrl))
+        return engine::data::Error::failed("the base URL must be https://…/api/ (or http:// to a loopback host): " +
+                                           o.baseUrl);
     return o;
 }
 

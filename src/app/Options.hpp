@@ -4,11 +4,14 @@
 #include <optional>
 #include <string>
 
+#include "engine/data/Result.hpp"
+
 namespace app {
 
 struct Options {
     bool headless = false;
     bool offline = false;
+    bool verbose = false;  // the diagnostic lines go to stderr; without it they stay quiet
     bool help = false;
     bool version = false;
     std::string script;
@@ -16,8 +19,8 @@ struct Options {
     std::string baseUrl;  // empty: start the embedded service
 };
 
-// Parses argv; nullopt with the reason when an argument is unknown or lacks its value.
-std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string* error);
+// Parses argv; fails with the reason when an argument is unknown or lacks its value.
+engine::data::Result<Options> ParseOptions(int argc, const char* const* argv);
 
 // A base URL must be https://host/.../api/ or http:// to a loopback host, ending in "/api/".
 bool IsAcceptableBaseUrl(const std::string& url);

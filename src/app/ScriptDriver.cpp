@@ -1,5 +1,6 @@
 #include "app/ScriptDriver.hpp"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -46,17 +47,28 @@ std::string After(const std::string& line, int n) {
     return rest;
 }
 
-bool IsNumber(const std::string& s) {
+// A number the driver can use: the whole word is one finite number no larger than `limit`
+// either way (so no infinity, no NaN, nothing a float or a frame count cannot hold).
+bool IsNumber(const std::string& s, double limit = 1e6) {
+    if (s.empty() || s.find('\0') != std::string::npos) return false;
     char* end = nullptr;
-    std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == '\0';
+    errno = 0;
+    const double v = std::strtod(s.c_str(), &end);
+    return errno == 0 && end == s.c_str() + s.size() && std::isfinite(v) && std::fabs(v) <= limit;
 }
 
-bool IsInt(const std::string& s) {
+// A whole number from 0 to `limit`, the whole word.
+bool IsInt(const std::string& s, long limit) {
+    if (s.empty() || s.find('\0') != std::string::npos) return false;
     char* end = nullptr;
-    std::strtol(s.c_str(), &end, 10);
-    return !s.empty() && end && *end == '\0';
+    errno = 0;
+    const long v = std::strtol(s.c_str(), &end, 10);
+    return errno == 0 && end == s.c_str() + s.size() && v >= 0 && v <= limit;
 }
+
+// The longest wait and the most frames one line may ask for: a day.
+constexpr double kLongestWait = 24 * 60 * 60;
+constexpr long kMostFrames = static_cast<long>(kLongestWait * 60);
 
 // Path "A/B/C" matches a node named C whose parents are named B and then A.
 bool Matches(const Node& node, const std::string& path) {
@@ -76,8 +88,7 @@ bool Matches(const Node& node, const std::string& path) {
 ScriptDriver::ScriptDriver(engine::core::Engine& engine, ScriptHooks hooks)
     : engine_(engine), hooks_(std::move(hooks)) {}
 
-std::optional<std::vector<ScriptCommand>> ScriptDriver::Parse(const std::string& text,
-                                                              std::string* error) {
+engine::data::Result<std::vector<ScriptCommand>> ScriptDriver::Parse(const std::string& text) {
     // Verb -> {minimum words after the verb, maximum (-1: any)}
     static const std::map<std::string, std::pair<int, int>> kArity = {
         {"wait", {1, 1}},     {"frames", {1, 1}},   {"tap", {1, 1}},        {"press", {1, 1}},
@@ -91,13 +102,17 @@ std::optional<std::vector<ScriptCommand>> ScriptDriver::Parse(const std::string&
     std::istringstream in(text);
     int number = 0;
     auto bad = [&](const std::string& why) {
-        if (error) *error = "malformed script, line " + std::to_string(number) + ": " + why;
-        return std::nullopt;
+        return engine::data::Error::failed("malformed script, line " + std::to_string(number) + ": " + why);
     };
     for (std::string line; std::getline(in, line);) {
         ++number;
         const auto first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] == '#') continue;
+        // Spaces and tabs separate words; any other control character (a vertical tab, a form
+        // feed, a NUL) has no place in a script.
+        for (unsigned char ch : line)
+            if ((ch < 0x20 && ch != '\t' && ch != '\r') || ch == 0x7f)
+                return bad("a control character (code " + std::to_string(ch) + ")");
         auto words = Words(line);
         ScriptCommand c;
         c.line = number;
@@ -108,9 +123,13 @@ std::optional<std::vector<ScriptCommand>> ScriptDriver::Parse(const std::string&
         const int n = static_cast<int>(c.args.size());
         if (n < arity->second.first || (arity->second.second >= 0 && n > arity->second.second))
             return bad("wrong number of arguments for " + c.verb);
-        if ((c.verb == "wait" || c.verb == "slide") && !IsNumber(c.args.back()))
+        if (c.verb == "wait" && !(IsNumber(c.args.back(), kLongestWait) && std::strtod(c.args.back().c_str(), nullptr) >= 0))
+            return bad("wait takes a number of seconds from 0 to " + std::to_string(static_cast<long>(kLongestWait)));
+        if (c.verb == "slide" && !IsNumber(c.args.back()))
             return bad("a number is needed");
-        if ((c.verb == "frames" || c.verb == "select") && !IsInt(c.args.back()))
+        if (c.verb == "frames" && !IsInt(c.args.back(), kMostFrames))
+            return bad("frames takes a whole number from 0 to " + std::to_string(kMostFrames));
+        if (c.verb == "select" && !IsInt(c.args.back(), 1'000'000))
             return bad("a whole number is needed");
         if (c.verb == "toggle" && c.args[1] != "on" && c.args[1] != "off")
             return bad("toggle takes on or off");
@@ -119,6 +138,9 @@ std::optional<std::vector<ScriptCommand>> ScriptDriver::Parse(const std::string&
         if (c.verb == "drag")
             for (const auto& a : c.args)
                 if (!IsNumber(a)) return bad("drag takes five numbers");
+        if (c.verb == "drag" && (std::strtod(c.args[4].c_str(), nullptr) < 0 ||
+                                 std::strtod(c.args[4].c_str(), nullptr) > kLongestWait))
+            return bad("a drag lasts from 0 to " + std::to_string(static_cast<long>(kLongestWait)) + " seconds");
         if (c.verb == "type") c.rest = After(line, 2);
         if (c.verb == "expect") {
             static const std::map<std::string, int> kExpect = {
@@ -147,8 +169,11 @@ ScriptDriver::Status ScriptDriver::RunFile(const std::string& path) {
 }
 
 ScriptDriver::Status ScriptDriver::Run(const std::string& text) {
-    auto commands = Parse(text, &message_);
-    if (!commands) return Malformed;
+    auto commands = Parse(text);
+    if (!commands) {
+        message_ = commands.error();
+        return Malformed;
+    }
     for (const auto& c : *commands) {
         if (c.verb == "quit") {
             engine_.quit();  // the quit handlers run as when the window closes
@@ -274,11 +299,10 @@ bool ScriptDriver::Execute(const ScriptCommand& c) {
         if (!display) return Fail(c, "no display to take a screenshot from");
         engine_.request_draw();
         Frames(1);
-        std::string error;
         std::error_code ignored;
         const auto folder = std::filesystem::path(a[0]).parent_path();
         if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
-        if (!display->save_png(a[0], &error)) return Fail(c, "screenshot failed: " + error);
+        if (auto saved = display->save_png(a[0]); !saved) return Fail(c, "screenshot failed: " + saved.error());
     } else if (c.verb == "dump") {
         const std::string tree = Dump();
         if (a.empty()) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/Result.hpp"
 #include "engine/core/Engine.hpp"
 
 namespace engine::core {
@@ -38,8 +39,7 @@ public:
     ScriptDriver(engine::core::Engine& engine, ScriptHooks hooks);
 
     // Parses the whole script first; a malformed line stops before anything runs.
-    static std::optional<std::vector<ScriptCommand>> Parse(const std::string& text,
-                                                           std::string* error);
+    static engine::data::Result<std::vector<ScriptCommand>> Parse(const std::string& text);
     Status RunFile(const std::string& path);
     Status Run(const std::string& text);
 

@@ -15,6 +15,7 @@
 #include "engine/data/Console.hpp"
 #include "engine/platform/AppEventsFileSink.hpp"
 #include "engine/platform/CredentialStore.hpp"
+#include "engine/data/AtomicFile.hpp"
 #include "engine/platform/DataDirectory.hpp"
 #include "engine/platform/HttpClient.hpp"
 #include "engine/platform/NetlinkConnectivity.hpp"
@@ -57,25 +58,28 @@ WispApp::~WispApp() {
     }
 }
 
-bool WispApp::Start(std::string* error) {
+engine::data::Result<void> WispApp::Start() {
     Parts& p = *parts_;
+    // The diagnostic lines are for whoever asks for them; a player's terminal stays quiet.
+    engine::data::Console::keep_on(options_.verbose);
+    if (!options_.verbose) engine::data::Console::set_enabled(false);
     // The app's music is made while the service and the display start.
     SoundManager::Prepare();
     if (!options_.dataDir.empty()) platform::DataDirectory::set(options_.dataDir);
     if (auto made = platform::DataDirectory::ensure(); !made) {
-        *error = "cannot use the data directory " + platform::DataDirectory::path().string() + ": " +
-                 made.error();
-        return false;
+        return engine::data::Error::failed("cannot use the data directory " +
+                                           platform::DataDirectory::path().string() + ": " + made.error());
     }
     const auto dir = platform::DataDirectory::path();
+    // Copies that a save killed half-way left behind hold the user's record and secrets.
+    (void)engine::data::AtomicFile::remove_stale_temporaries(dir, true);
 
     std::string baseUrl = options_.baseUrl;
     if (baseUrl.empty()) {
         std::string why;
         p.service = wisp::service::EmbeddedService::start(dir / "service", why);
         if (!p.service) {
-            *error = "the built-in service did not start: " + why;
-            return false;
+            return engine::data::Error::failed("the built-in service did not start: " + why);
         }
         baseUrl = p.service->baseUrl();
     }
@@ -106,14 +110,18 @@ bool WispApp::Start(std::string* error) {
     s.urls = p.urls.get();
     s.dataDirectory = dir.string();
     s.baseUrl = baseUrl;
+    if (p.service) s.localOutbox = (dir / "service" / "outbox").string();
 
-    std::string why;
-    p.display = render::SdlDisplay::create(
-        options_.headless ? render::SdlDisplay::Mode::Offscreen : render::SdlDisplay::Mode::Window, &why);
-    if (!p.display) {
-        *error = "no display: " + why;
-        return false;
+    auto display = render::SdlDisplay::create(options_.headless ? render::SdlDisplay::Mode::Offscreen
+                                                                 : render::SdlDisplay::Mode::Window);
+    // A window on a driver that draws nowhere would run unseen for ever.
+    if (!display || (!options_.headless && (*display)->shows_nothing())) {
+        noDisplay_ = !options_.headless;
+        return engine::data::Error::failed("no display to open the game window on (" +
+                                   (display ? std::string("the video driver shows nothing") : display.error()) +
+                                   "); run it on a desktop, or use --headless --script FILE without one");
     }
+    p.display = std::move(*display);
     // Headless runs stay silent: the silent backend keeps the same channel state.
     p.audio = std::make_unique<audio::AudioSystem>(4);
     if (!options_.headless) {
@@ -141,7 +149,7 @@ bool WispApp::Start(std::string* error) {
     if (!p.prefs->has_key("devicetoken")) p.push->start();
 
     engine.load_scene(SceneName::Start);
-    return true;
+    return {};
 }
 
 void WispApp::Frame(double seconds) {
@@ -184,10 +192,9 @@ int WispApp::RunScript() {
 }
 
 int WispApp::Run() {
-    std::string error;
-    if (!Start(&error)) {
-        std::fprintf(stderr, "wisp: %s\n", error.c_str());
-        return 1;
+    if (auto started = Start(); !started) {
+        std::fprintf(stderr, "wisp: %s\n", started.error().c_str());
+        return noDisplay_ ? 2 : 1;
     }
     if (!options_.script.empty()) return RunScript();
     if (options_.headless) {

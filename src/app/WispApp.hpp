@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/data/Result.hpp"
 #include "app/Options.hpp"
 
 namespace app {
@@ -20,13 +21,14 @@ public:
 
 private:
     struct Parts;
-    bool Start(std::string* error);
+    engine::data::Result<void> Start();
     void Frame(double seconds);
     int RunWindow();
     int RunScript();
 
     Options options_;
     std::unique_ptr<Parts> parts_;
+    bool noDisplay_ = false;  // the window had nowhere to show: the exit status says so
 };
 
 }  // namespace app

@@ -10,10 +10,9 @@
 #endif
 
 int main(int argc, char** argv) {
-    std::string error;
-    auto options = app::ParseOptions(argc, argv, &error);
+    auto options = app::ParseOptions(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "wisp: %s\n%s", error.c_str(), app::kUsage);
+        std::fprintf(stderr, "wisp: %s\n%s", options.error().c_str(), app::kUsage);
         return 2;
     }
     if (options->help) {

@@ -34,7 +34,7 @@ void LoaderAPIManager::SendNextRequest() {
     MissedAPIs& queue = UserData::MissedAPIs();
     if (!InternetReachability::IsConnected()) {
         if (ui_) ui_->HideIndicator();
-        Stop();
+        Stop(false);  // nothing was tried: the next wait need not be longer
         return;
     }
     if (ui_) ui_->ShowIndicator();
@@ -108,19 +108,19 @@ void LoaderAPIManager::ParkAndContinue() {
 
 void LoaderAPIManager::Continue() {
     if (UserData::MissedAPIs().HasRequestsToSubmit()) return SendNextRequest();
-    AppUtility::replayOnHold = false;
+    AppUtility::ReplayFinished();
     AppUtility::LoadScene(AppUtility::sceneToBeLoaded.value_or(SceneName::MapScene));
 }
 
 // The replay ends with requests left: a sign-in goes in front for next time, and the map
 // does not send the user straight back here.
-void LoaderAPIManager::Stop() {
+void LoaderAPIManager::Stop(bool failed) {
     MissedAPIs& queue = UserData::MissedAPIs();
     if (queue.Count() > 0 && !queue.IsLoginAPIPresent()) {
         queue.InsertLoginAPI();
         (void)UserData::SaveMissedAPIs();
     }
-    AppUtility::replayOnHold = true;
+    AppUtility::HoldReplay(failed);
     if (ui_)
         ui_->GoToMap();
     else

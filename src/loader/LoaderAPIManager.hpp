@@ -11,7 +11,10 @@
 // cannot hold the queue either. A request answered 401 is never retried, as the service asks,
 // but it is parked in the same way rather than deleted: only the sign-in the loader itself put
 // in front is dropped. Nothing the service has not acknowledged is deleted, and the user hears
-// of parked work once a replay.
+// of parked work once a replay. Parked work goes back into the queue at the next successful
+// sign-in, and a sign-out counts it with the queue and asks before it is lost. A replay that
+// stops with requests left holds further replays from the map for a growing delay
+// (AppUtility::HoldReplay).
 
 #include <string>
 
@@ -31,7 +34,8 @@ private:
     void SendNextRequest();
     void OnReplayAnswer(const CompletedRequest& request);
     void Continue();
-    void Stop();
+    // `failed`: a request was tried and failed (the next retry waits longer), not offline.
+    void Stop(bool failed = true);
     // Moves the front request to the parked list, tells the user (once a replay), goes on.
     void ParkAndContinue();
 

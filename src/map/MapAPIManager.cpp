@@ -219,22 +219,40 @@ void MapAPIManager::LogoutUserAPIhit() {
         ShowError(kLogoutOfflineMessage);
         return;
     }
-    Logger::SignOut();
-    if (UserData::MissedAPIs().HasRequestsToSubmit()) {
-        if (AppUtility::replayOnHold) {
-            // The last replay stopped on a request the service refused: going through the
-            // loader again would only come back here, and signing out now would lose what the
-            // queue holds. The user stays signed in and may try again later.
-            AppUtility::m_isLogoutClicked = false;
-            ShowError(kRequestFailedMessage);
-            return;
-        }
+    if (UserData::MissedAPIs().HasRequestsToSubmit() && !AppUtility::replayOnHold && !AppUtility::m_isLogoutClicked) {
+        // The queue goes out first; the next map resumes the sign-out.
         AppUtility::m_isLogoutClicked = true;
         if (auto* screen = Screen()) screen->UpdateDataOnServer();
         else AppUtility::GoToLoader();
         return;
     }
+    AppUtility::m_isLogoutClicked = false;
+    const int unsent = UserData::MissedAPIs().UnsentCount();
+    auto* screen = Screen();
+    if (unsent == 0 || !screen || !screen->m_popUpManager) {
+        if (unsent == 0) SendLogout();
+        return;
+    }
+    // Signing out wipes the device: work the service has not got would be gone for good.
+    engine::core::Ref<MapAPIManager> self(this);
+    screen->m_popUpManager->ShowPopUp("Alert", UnsentWorkMessage(unsent), IconType::WARNING, PopUpType::YESNO,
+                                      [self](PopUpEventType answer) {
+                                          if (answer != PopUpEventType::YES) return;
+                                          if (MapAPIManager* live = self.get()) live->SendLogout();
+                                      });
+}
+
+std::string MapAPIManager::UnsentWorkMessage(int count) {
+    const std::string items = count == 1 ? "1 item" : std::to_string(count) + " items";
+    return "Some of your progress has not reached the service yet. Signing out now would lose " + items +
+           " of it. Sign out anyway?";
+}
+
+void MapAPIManager::SendLogout() {
     if (!logoutRequestAPI) return;
+    // The run's records go while the token still holds; recording carries on in case the
+    // service refuses the sign-out.
+    Logger::SubmitBeforeSignOut();
     ShowBusy();
     engine::core::Ref<MapAPIManager> self(this);
     logoutRequestAPI->onLogoutDataResponse.Remove(logoutListener_);
@@ -242,6 +260,18 @@ void MapAPIManager::LogoutUserAPIhit() {
         if (MapAPIManager* live = self.get()) live->OnLogoutResponseReceived(answer);
     });
     logoutRequestAPI->SubmitLogoutRequest();
+}
+
+void MapAPIManager::update() {
+    // A replay held after a failure is tried again once its delay has run out, but never
+    // over a question, a message or a request under way.
+    if (!AppUtility::ReplayRetryDue() || AppUtility::isSomethingInProgress) return;
+    if (auto* screen = Screen()) {
+        if (screen->m_popUpManager && screen->m_popUpManager->IsShown()) return;
+        if (screen->m_activity && screen->m_activity->IsShown()) return;
+    }
+    AppUtility::replayOnHold = false;
+    (void)AppUtility::GoToLoaderIfQueued(true);
 }
 
 void MapAPIManager::OnLogoutResponseReceived(const LogoutData& answer) {
@@ -253,6 +283,7 @@ void MapAPIManager::OnLogoutResponseReceived(const LogoutData& answer) {
         return;
     }
     AppUtility::m_isLogoutClicked = false;
+    Logger::SignOut();
     UserData::DeleteAll();
     if (!screen || !screen->m_popUpManager) {
         AppUtility::LoadScene(SceneName::CredentialScene);

@@ -55,16 +55,21 @@ public:
     void ContinueAfterUnlock();
     void OnModuleAvailabilityResponseReceived(const ModuleAvailabilityData& record);
     // Sign-out: offline refused; with queued requests the loader runs first and the next map
-    // resumes it; otherwise "logout" is sent.
+    // resumes it; work still unsent after that (or parked) is counted and the user asked
+    // before it is lost; otherwise "logout" is sent.
     void LogoutUserAPIhit();
+    static std::string UnsentWorkMessage(int count);
     void OnLogoutResponseReceived(const LogoutData& answer);
     // GET "getavailability" (online only): new Oracle questions light the Oracle up.
     void CheckOracleQuestions();
 
     void awake() override;
     void start() override;
+    // Tries a held replay again when its delay has run out (see AppUtility::HoldReplay).
+    void update() override;
 
 private:
+    void SendLogout();
     void OnOracleAvailability(const CompletedRequest& request);
     int unlockListener_ = 0;
     int availabilityListener_ = 0;

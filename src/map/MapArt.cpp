@@ -475,9 +475,12 @@ void MapArt::Landscape(Canvas& c, Rect area, float time) {
     c.push_clip(area);
     const float w = area.w;
     // Twilight sky: deep blue above, violet, a warm band at the horizon.
+    // Each band reaches a little under the one above, which is drawn after it: where a small
+    // window puts an edge inside a pixel row, that row is one band over the other rather than
+    // two part-covered edges over the dark background.
+    c.fill_rect(area, Color{236, 170, 170, 255});
+    c.fill_rect({area.x, area.y + 258, w, 202}, Paint::vertical({70, 66, 138, 255}, {236, 170, 170, 255}));
     c.fill_rect({area.x, area.y, w, 260}, Paint::vertical({20, 26, 66, 255}, {70, 66, 138, 255}));
-    c.fill_rect({area.x, area.y + 260, w, 200}, Paint::vertical({70, 66, 138, 255}, {236, 170, 170, 255}));
-    c.fill_rect({area.x, area.y + 460, w, area.h - 460}, Color{236, 170, 170, 255});
     Stars(c, {area.x, area.y, w, 300}, time);
     // The moon with its halo.
     c.draw_glow({1160, 140}, 230, Color{230, 220, 255, 60}, Blend::Additive);

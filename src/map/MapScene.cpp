@@ -167,7 +167,8 @@ void BuildTopBar(Node& root, MainMapScreenManager& screen) {
 void BuildWelcomePanel(Node& root, MainMapScreenManager& screen) {
     const Theme& t = theme();
     Node& panel = Veil(root, "welcomePanel");
-    Node& card = Place(panel, "Card", {0.5f, 0.5f}, {0, 10}, {1140, 580});
+    // A little right of the middle, so the card leaves the Oracle's name plate uncovered.
+    Node& card = Place(panel, "Card", {0.5f, 0.5f}, {60, 10}, {1140, 580});
     auto& surface = card.add<Panel>();
     surface.draw = [](Canvas& c, Rect r) {
         // Wisp says hello from the card's left side.

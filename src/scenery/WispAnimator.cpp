@@ -18,6 +18,8 @@ void WispAnimator::SetState(int state) {
 }
 
 void WispAnimator::start() {
+    // A headless run is repeatable frame for frame, the guide's idle holds included.
+    if (engine().headless() && !seeded_) seed(kHeadlessSeed);
     if (setIdleState) {
         playIdleAnim = true;
         idle_ = start_routine(IdleLoop());

@@ -45,7 +45,11 @@ public:
     engine::anim::Animator* animator() const;
     void set_animator(engine::anim::Animator* animator) { animator_ = animator; }
     // Makes the random holds of the idle loop repeatable (tests, screenshots).
-    void seed(unsigned value) { rng_.seed(value); }
+    void seed(unsigned value) {
+        rng_.seed(value);
+        seeded_ = true;
+    }
+    static constexpr unsigned kHeadlessSeed = 20261224;
 
     void start() override;
     void update() override;
@@ -58,4 +62,5 @@ private:
     engine::anim::Animator* animator_ = nullptr;
     engine::core::RoutineHandle idle_;
     std::mt19937 rng_{std::random_device{}()};
+    bool seeded_ = false;
 };

@@ -1,4 +1,5 @@
 #include "service/Outbox.hpp"
+#include "service/PrivatePaths.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -38,7 +39,7 @@ Outbox::Outbox(std::filesystem::path directory, std::string from)
 std::filesystem::path Outbox::send(const std::string& to, const std::string& subject,
                                    const std::string& body) {
     std::error_code ec;
-    std::filesystem::create_directories(directory_, ec);
+    createPrivateDirectories(directory_, ec);
     std::time_t t = std::time(nullptr);
     std::tm tm{};
     gmtime_r(&t, &tm);

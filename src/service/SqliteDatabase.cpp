@@ -1,4 +1,5 @@
 #include "service/SqliteDatabase.hpp"
+#include "service/PrivatePaths.hpp"
 
 #include <sqlite3.h>
 
@@ -150,7 +151,7 @@ class SqliteDatabase::Session : public DatabaseSession {
 
 SqliteDatabase::SqliteDatabase(const std::filesystem::path& file) {
     std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    preparePrivateFile(file, ec);  // the users' data: readable by the owner only
     int rc = sqlite3_open_v2(file.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                              nullptr);

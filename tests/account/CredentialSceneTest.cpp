@@ -8,6 +8,8 @@
 
 #include <httplib.h>
 
+#include <SDL.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -43,10 +45,12 @@
 #include "engine/ui/Dropdown.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/InputField.hpp"
+#include "engine/ui/Text.hpp"
 #include "engine/ui/Toggle.hpp"
 #include "map/ActivityIndicator.hpp"
 #include "map/PopUpHandler.hpp"
 #include "service/EmbeddedService.hpp"
+#include "support/ReferenceImage.hpp"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -127,6 +131,7 @@ protected:
         prefs = std::make_unique<platform::PreferenceStore>(dir / "prefs");
         credentials = std::make_unique<platform::CredentialStore>(dir);
         urls = std::make_unique<platform::OpenUrl>([this](const std::vector<std::string>& argv) -> data::Result<void> {
+            if (refuseOpens) return data::Error::failed("no handler for " + argv.back());
             opened.push_back(argv.back());
             return {};
         });
@@ -143,8 +148,9 @@ protected:
         UserData::ForgetCache();
         AppUtility::Reset();
 
-        display = render::SdlDisplay::create(render::SdlDisplay::Mode::Offscreen, &why);
-        ASSERT_NE(display, nullptr) << why;
+        auto made = render::SdlDisplay::create(render::SdlDisplay::Mode::Offscreen);
+        ASSERT_TRUE(made) << made.error();
+        display = std::move(*made);
         engine = std::make_unique<core::Engine>(display.get(), true);
         engine->set_draw_policy(core::DrawPolicy::OnRequest);
         engine->add_frame_hook(core::FramePhase::AfterInput, [this] { connectivity.poll(); });
@@ -195,9 +201,11 @@ protected:
         }
         EXPECT_EQ(driver->Run(out.str()), app::ScriptDriver::Passed) << driver->message();
     }
+    // A screenshot, compared with the screen's reference picture.
     void Shot(const std::string& name) {
         const std::string folder = std::string(WISP_BINARY_DIR) + "/screenshots/account/";
         Run("wait 0.4\nscreenshot " + folder + name + ".png\n");
+        EXPECT_TRUE(testing_support::MatchesReference(folder + name + ".png", "account-" + name));
     }
     // The pop-up's title and message, which must be showing.
     void ExpectPopUp(const std::string& title, const std::string& message) {
@@ -264,6 +272,7 @@ protected:
     platform::AppEventsRecorder appEvents;
     std::unique_ptr<platform::OpenUrl> urls;
     std::vector<std::string> opened;
+    bool refuseOpens = false;  // as on a computer without a desktop handler
     std::unique_ptr<render::SdlDisplay> display;
     std::unique_ptr<core::Engine> engine;
     std::unique_ptr<app::ScriptDriver> driver;
@@ -346,10 +355,14 @@ TEST_F(CredentialScreen, RegistersWithClinicClinicianAndTermsThenSignsInToTheMap
     ASSERT_EQ(registered.size(), 1u);
     const auto sent = FormFields(registered[0].body);
     EXPECT_EQ(Keys(sent), (std::vector<std::string>{"name", "email", "password", "c_password", "phone_number",
-                                                     "clinic_id", "clinician_id"}));
+                                                     "clinic_id", "clinician_id", "gender", "age", "consent"}));
     EXPECT_EQ(sent[4].second, "+44-7700900555");
     EXPECT_EQ(sent[5].second, "1");
     EXPECT_EQ(sent[6].second, "102");
+    // What the person told about themselves is sent too, not dropped.
+    EXPECT_EQ(sent[7].second, "O");
+    EXPECT_EQ(sent[8].second, "29");
+    EXPECT_EQ(sent[9].second, "0");
     EXPECT_FALSE(registered[0].has_header("Authorization"));
     EXPECT_TRUE(http.to("login").empty());
 
@@ -468,6 +481,9 @@ TEST_F(CredentialScreen, OtherRefusalsKeepTheRememberedPreferences) {
 
 TEST_F(CredentialScreen, ResetsThePasswordWithTheMailedCodeAndSignsInWithTheNewOne) {
     MakeAccount("ari@example.org", "Old-lantern4");
+    // As the app runs it with its built-in service: the code step says where the mail is.
+    const std::string outbox = "/srv/wisp/service/outbox";  // the same in every run, for the screenshot
+    Services::Get().localOutbox = outbox;
     Open();
     Run("tap OnSelectLoginClicked\ntype m_loginEmailId_InputField ari@example.org\ntap OnForgotPasswordClicked\n"
         "expect visible m_forgetPasswordPanel\nexpect hidden m_loginScreenPanel\n"
@@ -493,6 +509,9 @@ TEST_F(CredentialScreen, ResetsThePasswordWithTheMailedCodeAndSignsInWithTheNewO
     Run("expect visible m_OtpVerificationScreen\nexpect hidden m_forgetPasswordParent\nexpect text m_OTP_InputField \n");
     const std::string first = NewCode(before);
     ASSERT_EQ(first.size(), 6u);
+    Run("expect visible m_localOutboxNote\nexpect contains m_localOutboxNote service/outbox\n");
+    EXPECT_EQ(UI().m_loginScreen->find_descendant("m_localOutboxNote")->get<engine::ui::Text>()->text(),
+              ForgetPasswordScreenManager::LocalOutboxNote(outbox));
     Shot("reset-code");
 
     Run("tap VerifyOtpToResetPassword\n");
@@ -715,7 +734,25 @@ TEST_F(CredentialScreen, RegisterValidationChecksInOrderOneMessageAPress) {
         Ok();
     }
     EXPECT_EQ(form.m_phoneNumberWithCountryCode, "+-");
+    // Half a telephone number is refused on the form rather than sent as "+-number".
+    const std::pair<const char*, const char*> phones[][1] = {{{"", "7700900555"}}, {{"44", ""}}};
+    const char* phoneMessages[] = {RegisterScreenManager::kNeedCountryCode, RegisterScreenManager::kNeedPhoneNumber};
+    for (int i = 0; i < 2; ++i) {
+        form.m_countryCode_InputField->set_text(phones[i][0].first);
+        form.m_phoneNumber_InputField->set_text(phones[i][0].second);
+        Run("tap OnRegisterButtonClicked\n");
+        ExpectPopUp("Alert", phoneMessages[i]);
+        Ok();
+    }
     EXPECT_TRUE(http.to("register").empty());
+    // Every field stops at its cap, whatever is pasted.
+    form.m_email_InputFeild->set_text(std::string(100000, 'a'));
+    form.m_password_InputField->set_text(std::string(100000, 'a'));
+    form.m_userName_InputField->set_text(std::string(100000, 'a'));
+    EXPECT_EQ(form.m_email_InputFeild->text().size(), 254u);
+    EXPECT_EQ(form.m_password_InputField->text().size(), 128u);
+    EXPECT_EQ(form.m_userName_InputField->text().size(), 100u);
+    EXPECT_EQ(Login().m_loginEmailId_InputField->character_limit, 254);
 }
 
 TEST_F(CredentialScreen, TheClinicianDropDownFollowsTheClinic) {
@@ -802,6 +839,65 @@ TEST_F(CredentialScreen, RegistrationRefusalsClearTheFieldTheyName) {
 
     api.OnRegisterResponseReceived(RegisterData{});
     ExpectPopUp("Error", "The request could not be processed. Please try again later!");
+    Ok();
+
+    // A refusal of another field shows the service's own text, and the form says the rule.
+    EXPECT_NE(UI().m_registerScreen->find_descendant("m_password_InputField")->children()[0]->get<engine::ui::Text>()->text().find(
+                  "at least 6 characters"),
+              std::string::npos);
+    Run("type m_userName_InputField Robin\ntype m_email_InputFeild new@example.org\n"
+        "type m_password_InputField abc\ntype m_confirmPasswodr_InpuField abc\n"
+        "toggle m_acceptTerms on\ntap OnRegisterButtonClicked\n");
+    ExpectPopUp("Error", "The password must be at least 6 characters.");
+    Ok();
+    EXPECT_EQ(form.m_email_InputFeild->text(), "new@example.org");
+}
+
+TEST_F(CredentialScreen, AReturningUserWhoseServiceIsDownGoesOnToTheMapAsWhenOffline) {
+    User& user = UserData::User();
+    user.email = "down@example.org";
+    user.password = "Far-hills1";
+    user.isLoggedIn = true;
+    ASSERT_TRUE(UserData::SaveUser());
+    Services::Get().baseUrl = "http://127.0.0.1:1/api/";  // nothing listens there
+    Open();
+    Frames(3);
+    EXPECT_EQ(engine->active_scene_name(), SceneName::MapScene);
+    EXPECT_EQ(http.to("login").size(), 1u);
+    EXPECT_TRUE(UserData::User().isLoggedIn);
+}
+
+// Enter in a form's last field sends the form; Escape goes back one panel at a time.
+TEST_F(CredentialScreen, EnterSubmitsTheFormAndEscapeGoesBackAPanel) {
+    MakeAccount("key@example.org", "Quiet-key42");
+    Open();
+    auto key = [this](int k) {
+        render::InputEvent e;
+        e.kind = render::InputKind::KeyDown;
+        e.key = k;
+        engine->queue_input(e);
+        Frames(3);
+    };
+    Run("tap OnSelectLoginClicked\nexpect visible m_loginScreen\n");
+    key(SDLK_ESCAPE);
+    Run("expect visible m_entryScreen\nexpect hidden m_loginScreen\n");
+    Run("tap FetchClinicInfoAPIHit\nexpect visible m_registerScreen\ntap OnTermsConditionsToggleClicked\n"
+        "expect visible m_termsAgreementScreen\n");
+    key(SDLK_ESCAPE);
+    Run("expect visible m_registerScreen\nexpect hidden m_termsAgreementScreen\n");
+    key(SDLK_ESCAPE);
+    Run("expect visible m_entryScreen\n");
+
+    Run("tap OnSelectLoginClicked\ntype m_loginEmailId_InputField key@example.org\n"
+        "tap m_loginPassword_InputField\n");
+    render::InputEvent typed;
+    typed.kind = render::InputKind::TextInput;
+    typed.text = "Quiet-key42";
+    engine->queue_input(typed);
+    Frames(1);
+    key(SDLK_RETURN);
+    Run("wait 0.5\nexpect scene MapScene\n");
+    EXPECT_EQ(http.to("login").size(), 1u);
 }
 
 TEST_F(CredentialScreen, ResendsTheConfirmationMailAndOpensTheTwoLinks) {
@@ -825,6 +921,18 @@ TEST_F(CredentialScreen, ResendsTheConfirmationMailAndOpensTheTwoLinks) {
     EXPECT_FALSE(platform::OpenUrl::is_allowed("file:///usr/share/../../etc/page.html"));
     EXPECT_FALSE(platform::OpenUrl::is_allowed("file://host/page.html"));
     EXPECT_FALSE(platform::OpenUrl::is_allowed("file:///page.html?x=1"));
+    // With nothing to open a link, each says so and shows the address to copy.
+    refuseOpens = true;
+    Run("tap GoForMailToLink\n");
+    ExpectPopUp("Information", CredentialsUIManager::LinkNotOpenedMessage(CredentialSettings::SupportMailLink()));
+    EXPECT_NE(UI().m_popUpManager->messageLabel->text().find("\n" + CredentialSettings::SupportMailAddress()),
+              std::string::npos);
+    Shot("link-not-opened");  // the mail address is the same on every machine; the page's path is not
+    Ok();
+    Run("tap GoToTermsOfServiceLink\n");
+    ExpectPopUp("Information", CredentialsUIManager::LinkNotOpenedMessage(CredentialSettings::TermsOfServiceUrl()));
+    Ok();
+    refuseOpens = false;
 
     Run("tap OnSelectLoginClicked\ntype m_loginEmailId_InputField fen@example.org\ntap ResendMailAPIHit\n");
     ExpectPopUp("Success", "We have sent you a new confirmation e-mail.");

@@ -61,6 +61,19 @@ TEST(CredentialValidation, EmailPatternAcceptsAndRejects) {
     EXPECT_FALSE(v.isEmailValid(std::nullopt));
 }
 
+// An address is at most 254 bytes: one that long still checks, a longer one (even a huge
+// paste that the pattern would backtrack over for seconds) is refused before the pattern runs.
+TEST(CredentialValidation, AnOverLongAddressIsRefusedBeforeThePattern) {
+    CredentialValidation v;
+    const std::string domain = "@example.com";
+    const std::string longest = std::string(CredentialValidation::kLongestEmail - domain.size(), 'a') + domain;
+    EXPECT_TRUE(v.isEmailValid(longest));
+    EXPECT_FALSE(v.isEmailValid("a" + longest));
+    std::string paste;
+    for (int i = 0; i < 20000; ++i) paste += "a.b-";
+    EXPECT_FALSE(v.isEmailValid(paste + domain));
+}
+
 TEST(CredentialValidation, PasswordsMatchOnlyCharacterForCharacter) {
     struct Case {
         const char *a, *b;

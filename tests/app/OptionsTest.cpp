@@ -24,23 +24,27 @@ TEST(Options, BaseUrlsMustBeHttpsOrLoopbackAndEndInApi) {
 }
 
 TEST(Options, ParsesFlagsAndRefusesWhatItDoesNotKnow) {
-    const char* good[] = {"wisp", "--headless", "--script", "s.wisp", "--data-dir", "/tmp/d", "--offline"};
-    auto o = app::ParseOptions(7, good, nullptr);
-    ASSERT_TRUE(o);
+    const char* good[] = {"wisp", "--headless", "--script", "s.wisp", "--data-dir", "/tmp/d", "--offline", "--verbose"};
+    auto o = app::ParseOptions(8, good);
+    ASSERT_TRUE(o) << o.error();
     EXPECT_TRUE(o->headless);
     EXPECT_TRUE(o->offline);
+    EXPECT_TRUE(o->verbose);
     EXPECT_EQ(o->script, "s.wisp");
     EXPECT_EQ(o->dataDir, "/tmp/d");
 
-    std::string error;
     const char* unknown[] = {"wisp", "--fast"};
-    EXPECT_FALSE(app::ParseOptions(2, unknown, &error));
-    EXPECT_NE(error.find("--fast"), std::string::npos);
+    auto refused = app::ParseOptions(2, unknown);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("--fast"), std::string::npos);
     const char* missing[] = {"wisp", "--script"};
-    EXPECT_FALSE(app::ParseOptions(2, missing, &error));
+    EXPECT_FALSE(app::ParseOptions(2, missing));
     const char* remote[] = {"wisp", "--base-url", "http://example.org/api/"};
-    EXPECT_FALSE(app::ParseOptions(3, remote, &error));
-    EXPECT_NE(error.find("base URL"), std::string::npos);
+    refused = app::ParseOptions(3, remote);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("base URL"), std::string::npos);
+    EXPECT_TRUE(app::ParseOptions(1, good));
+    EXPECT_FALSE(app::ParseOptions(1, good)->verbose);
 }
 
 }  // namespace

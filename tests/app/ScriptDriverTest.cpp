@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "app/ScriptDriver.hpp"
 #include "engine/core/Automation.hpp"
 
@@ -77,18 +81,64 @@ TEST_F(DriverFixture, TheFirstFailedExpectationStopsWithItsLine) {
     EXPECT_EQ(driver.Run("expect scene Elsewhere\n"), app::ScriptDriver::Failed);
 }
 
+void ExpectRefusedAtLine2(const std::string& script, const std::string& bad) {
+    const auto parsed = app::ScriptDriver::Parse(script);
+    ASSERT_FALSE(parsed) << bad;
+    EXPECT_NE(parsed.error().find("line 2"), std::string::npos) << parsed.error();
+}
+
 TEST(ScriptParse, MalformedLinesAreRefusedBeforeAnythingRuns) {
     for (const char* bad : {"jump Name", "wait", "wait soon", "frames 1.5", "toggle T maybe",
                             "select D x", "drag 1 2 3 4", "expect", "expect colour X", "expect scene",
                             "expect contains X", "pointer 1"}) {
-        std::string error;
-        EXPECT_FALSE(app::ScriptDriver::Parse(std::string("tap A\n") + bad + "\n", &error)) << bad;
-        EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+        ExpectRefusedAtLine2(std::string("tap A\n") + bad + "\n", bad);
     }
-    std::string error;
-    auto ok = app::ScriptDriver::Parse("  # only a comment\n\nquit\n", &error);
-    ASSERT_TRUE(ok);
+    auto ok = app::ScriptDriver::Parse("  # only a comment\n\nquit\n");
+    ASSERT_TRUE(ok) << ok.error();
     EXPECT_EQ(ok->size(), 1u);
+}
+
+// Numbers that no frame count, float or clock can hold, and words that only look like
+// numbers, are a malformed line with its number, never a crash at run time.
+TEST(ScriptParse, NumbersOutOfRangeOrNotNumbersAtAllAreMalformed) {
+    const std::string nul("wait \0", 6);
+    for (const std::string bad : {std::string("wait 1e400"), std::string("wait nan"), std::string("wait inf"),
+                                  std::string("wait -1"), std::string("wait 100000"), nul,
+                                  std::string("frames 99999999999"), std::string("frames -3"),
+                                  std::string("pointer 1e39 0"), std::string("pointer 0 nan"),
+                                  std::string("drag 0 0 1 1 1e300"), std::string("select D 99999999999"),
+                                  std::string("slide S 1e39"), std::string("wait 1x")}) {
+        ExpectRefusedAtLine2("tap A\n" + bad + "\n", bad);
+    }
+    for (const char* good : {"wait 0", "wait 86400", "wait 0.25", "frames 0", "pointer -20.5 1e3", "slide S -1"})
+        EXPECT_TRUE(app::ScriptDriver::Parse(std::string(good) + "\n")) << good;
+    // A vertical tab, a form feed or another control character is no blank but a fault.
+    for (const char* bad : {"\v", "\f", " \v\f ", "tap A\x01", "wait 1\x7f"}) {
+        ExpectRefusedAtLine2(std::string("quit\n") + bad + "\n", bad);
+    }
+}
+
+// Random scripts made of the driver's own words, numbers at their edges and bytes of every
+// kind: the parser either takes a script or names the line it refuses, and never crashes.
+TEST(ScriptParse, RandomScriptsAreTakenOrRefusedWithALineNumber) {
+    const std::vector<std::string> pieces = {
+        "wait", "frames", "tap", "press", "type", "toggle", "select", "slide", "pointer", "drag", "expect",
+        "text", "contains", "scene", "on", "off", "1", "-1", "0.5", "1e400", "nan", "inf", "99999999999",
+        "1e39", "#", " ", "\t", "\v", "\f", "\r", std::string(1, '\0'), "\xff", "\xc3", "A/B", "screenshot"};
+    std::mt19937 random(20261224);
+    for (int round = 0; round < 4000; ++round) {
+        std::string script;
+        const int lines = 1 + static_cast<int>(random() % 4);
+        for (int l = 0; l < lines; ++l) {
+            const int words = static_cast<int>(random() % 7);
+            for (int w = 0; w < words; ++w) script += pieces[random() % pieces.size()] + (random() % 3 ? " " : "");
+            script += "\n";
+        }
+        const auto parsed = app::ScriptDriver::Parse(script);
+        if (!parsed) {
+            EXPECT_NE(parsed.error().find("line "), std::string::npos) << parsed.error();
+        }
+    }
 }
 
 }  // namespace

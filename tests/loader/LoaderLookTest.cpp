@@ -19,8 +19,9 @@ class LoaderLook : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        display = engine::render::SdlDisplay::create(engine::render::SdlDisplay::Mode::Offscreen, &error);
-        ASSERT_NE(display, nullptr) << error;
+        auto made = engine::render::SdlDisplay::create(engine::render::SdlDisplay::Mode::Offscreen);
+        ASSERT_TRUE(made) << made.error();
+        display = std::move(*made);
         engine = std::make_unique<engine::core::Engine>(display.get(), true);
         engine->scenes().add("Loader", [](engine::core::Node& root) { BuildLoaderScreen(root); });
         engine->load_scene("Loader");
@@ -62,7 +63,10 @@ TEST_F(LoaderLook, TheSpinnerShowsWhileBusyAndTheNoteWaitsForItsOk) {
     EXPECT_TRUE(ui->IndicatorShown());
     EXPECT_GT(Warm(Spinner()), 300);  // the ring of dots is drawn
     std::string error;
-    EXPECT_TRUE(display->save_png(Shot("loader-busy.png"), &error)) << error;
+    {
+        auto saved = display->save_png(Shot("loader-busy.png"));
+        EXPECT_TRUE(saved) << saved.error();
+    }
     ui->HideIndicator();
     frames(2);
     EXPECT_FALSE(ui->IndicatorShown());
@@ -73,7 +77,10 @@ TEST_F(LoaderLook, TheSpinnerShowsWhileBusyAndTheNoteWaitsForItsOk) {
                   IconType::WARNING, [&] { ++answered; });
     frames(20);
     EXPECT_EQ(answered, 0);
-    EXPECT_TRUE(display->save_png(Shot("loader-note.png"), &error)) << error;
+    {
+        auto saved = display->save_png(Shot("loader-note.png"));
+        EXPECT_TRUE(saved) << saved.error();
+    }
     auto* ok = engine->scene_root()->find_descendant("OnOkPopUpClicked");
     ASSERT_NE(ok, nullptr);
     EXPECT_TRUE(ok->get<engine::ui::Button>()->auto_tap());

@@ -164,6 +164,9 @@ TEST_F(ReplayTest, OfflineAtOpeningPutsASignInInFrontAndOpensTheMap) {
     EXPECT_TRUE(server.received().empty());
     EXPECT_EQ(engine->active_scene_name(), "MapScene");
     EXPECT_EQ(QueuedEndpoints(), (std::vector<std::string>{"login", "a", "b"}));
+    // Nothing was tried, so the wait before the map tries again does not grow.
+    EXPECT_TRUE(AppUtility::replayOnHold);
+    EXPECT_DOUBLE_EQ(AppUtility::replayRetryDelay, AppUtility::kFirstReplayRetry);
 }
 
 TEST_F(ReplayTest, ARequestRefusedAtThreeReplaysIsParkedNotLostAndNoLongerBlocks) {

@@ -84,8 +84,9 @@ protected:
         settings.threads = 16;
         service = wisp::service::EmbeddedService::start(settings, why);
         ASSERT_NE(service, nullptr) << why;
-        display = engine::render::SdlDisplay::create(engine::render::SdlDisplay::Mode::Offscreen, &why);
-        ASSERT_NE(display, nullptr) << why;
+        auto made = engine::render::SdlDisplay::create(engine::render::SdlDisplay::Mode::Offscreen);
+        ASSERT_TRUE(made) << made.error();
+        display = std::move(*made);
 
         prefs = std::make_unique<engine::platform::PreferenceStore>(dir / "prefs");
         credentials = std::make_unique<engine::platform::CredentialStore>(dir);
@@ -251,8 +252,8 @@ protected:
         std::filesystem::create_directories(folder);
         engine->request_draw();
         Frame();
-        std::string error;
-        EXPECT_TRUE(display->save_png((folder / (name + ".png")).string(), &error)) << error;
+        auto saved = display->save_png((folder / (name + ".png")).string());
+        EXPECT_TRUE(saved) << saved.error();
     }
     std::vector<std::string> QueuedEndpoints() {
         std::vector<std::string> out;

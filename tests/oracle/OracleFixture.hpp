@@ -3,7 +3,7 @@
 // scene of the app's table (the map, the loader and the real "OracleModule"), a registered and
 // signed-in user, and helpers that read the screen's state and what the service holds.
 
-#include "map_screen/MapScreenFixture.hpp"
+#include "map/MapScreenFixture.hpp"
 
 #include "app/Scenes.hpp"
 #include "engine/ui/Button.hpp"
@@ -22,6 +22,7 @@ using engine::core::Node;
 
 class OracleScreenTest : public map_screen_test::MapScreenTest {
 protected:
+    OracleScreenTest() { referencePrefix = "oracle-"; }
     void SetUp() override {
         MapScreenTest::SetUp();
         if (HasFatalFailure()) return;

@@ -284,7 +284,9 @@ TEST_F(OracleScreenTest, EachWeeklyAnswerKindIsSentAsPlainTextWithWispBesideItsP
         for (const auto& line : c.script) Run(line);
         if (c.id == 3 && std::string(c.answer) == "No")
             EXPECT_TRUE(driver->Find("_mDescription_InputField")->get<engine::ui::InputField>()->read_only);
-        if (c.id == 3 || c.id == 4 || c.id == 1) Screenshot("oracle_weekly_" + std::to_string(c.id));
+        // One picture a kind: the choice, the description and the count.
+        if (std::string(c.answer) == "Well" || std::string(c.answer) == "The move to a new flat" || c.id == 4)
+            Screenshot("oracle_weekly_" + std::to_string(c.id));
         Run("tap " + panel + "/OnNextButtonClicked");
         const auto body = BodyOf(Queued("saveAssessmentAnswers"));
         ASSERT_EQ(body["questionResults"].size(), 1u);
@@ -338,6 +340,8 @@ TEST_F(OracleWeeklyTest, AWeeklyAnswerGoesToTheServiceOnlineAndTheAllDonePanelSh
     ASSERT_TRUE(Shown("m_surveyOverPanel"));
     const auto& quotes = UserData::User().quotes_List;
     EXPECT_NE(std::find(quotes.begin(), quotes.end(), TextOf("m_surveyOverMessage_Text")), quotes.end());
+    // The reference picture shows the first quote, whichever one was drawn.
+    Ui().m_SurveyScreenManager->m_surveyOverMessage_Text->set_text(quotes.front());
     Screenshot("oracle_all_done");
 }
 

@@ -372,3 +372,23 @@ TEST_P(ServiceStory, AnsweredWritesSurviveARestart) {
 }
 
 WISP_ON_BOTH_STORES(ServiceStory);
+
+// The service's database and folders hold every user's data: only the owner may read them.
+// (A PostgreSQL server keeps its files under its own account.)
+class ServiceFileModes : public ServiceFixture {};
+
+TEST_P(ServiceFileModes, ItsDatabaseAndFoldersAreTheOwnersAlone) {
+    signUp("modes@example.org");  // a mail goes to the outbox
+    auto mode = [](const std::filesystem::path& p) {
+        return static_cast<unsigned>(std::filesystem::status(p).permissions()) & 0777u;
+    };
+    EXPECT_EQ(mode(settings_.database), 0600u);
+    EXPECT_EQ(mode(settings_.outbox), 0700u);
+    for (const auto& f : std::filesystem::directory_iterator(settings_.outbox))
+        EXPECT_EQ(mode(f.path()) & 0077u, 0u) << f.path();
+    // A database that an older build left readable is narrowed at the next start.
+    std::filesystem::permissions(settings_.database, std::filesystem::perms(0644));
+    restart();
+    EXPECT_EQ(mode(settings_.database), 0600u);
+}
+WISP_ON_SQLITE(ServiceFileModes);

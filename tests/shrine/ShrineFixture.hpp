@@ -3,7 +3,7 @@
 // app's table, a registered and signed-in user whose module states came from the service, and
 // helpers that post paintings to the service as another device of the same user would.
 
-#include "map_screen/MapScreenFixture.hpp"
+#include "map/MapScreenFixture.hpp"
 
 #include <cmath>
 #include <fstream>
@@ -39,6 +39,7 @@ inline std::vector<std::uint8_t> PaintingPng(int seed, int w = 320, int h = 180)
 
 class ShrineTest : public map_screen_test::MapScreenTest {
 protected:
+    ShrineTest() { referencePrefix = "shrine-"; }
     void SetUp() override {
         MapScreenTest::SetUp();
         if (HasFatalFailure()) return;

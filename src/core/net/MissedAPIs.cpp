@@ -84,3 +84,21 @@ void MissedAPIs::ParkTopRequest() {
     m_Parked_List.push_back(std::move(m_Request_List.front()));
     m_Request_List.erase(m_Request_List.begin());
 }
+
+bool MissedAPIs::RestoreParked() {
+    if (m_Parked_List.empty()) return false;
+    std::vector<RequestData> parked = std::move(m_Parked_List);
+    m_Parked_List.clear();
+    for (RequestData& request : parked) {
+        request.refusals = 0;
+        AddRequest(std::move(request));
+    }
+    return true;
+}
+
+int MissedAPIs::UnsentCount() const {
+    const auto queued = std::count_if(m_Request_List.begin(), m_Request_List.end(), [](const RequestData& r) {
+        return r.endpoint.find("login") == std::string::npos;
+    });
+    return static_cast<int>(queued + m_Parked_List.size());
+}

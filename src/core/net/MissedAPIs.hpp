@@ -35,6 +35,12 @@ public:
     void RemoveTopRequest();
     // Moves the first request to the parked list.
     void ParkTopRequest();
+    // A successful sign-in: every parked request goes back into the queue, its refusals
+    // forgotten, to be tried again with the fresh token. False when none was parked.
+    bool RestoreParked();
+    // The user's work that has not reached the service: queued requests other than the
+    // sign-ins the queue opens with, and parked ones. A sign-out now would lose it.
+    int UnsentCount() const;
     // An entry edited (or deleted) while its save still waits: every queued save of the entry
     // with the same creation time is rewritten to carry `entry`, and the file is saved at once.
     // False when no queued save holds it; the caller then sends the save itself.

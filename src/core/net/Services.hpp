@@ -24,6 +24,9 @@ struct Services {
     engine::platform::OpenUrl* urls = nullptr;
     std::string dataDirectory;  // the per-app persistent data directory
     std::string baseUrl;        // the service's base URL, ending in "/api/"
+    // Where the built-in service puts the mails it "sends" (confirmation, reset codes); empty
+    // when a real service sends them.
+    std::string localOutbox;
 
     static Services& Get() {
         static Services services;

@@ -1,5 +1,6 @@
 #include "core/state/AppUtility.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -108,8 +109,30 @@ bool AppUtility::GoToLoaderIfQueued(bool fromMap) {
     return true;
 }
 
+namespace {
+double UnscaledNow() {
+    auto* engine = engine::core::Engine::current();
+    return engine ? engine->clock().unscaled_time() : 0.0;
+}
+}  // namespace
+
+void AppUtility::HoldReplay(bool failed) {
+    replayOnHold = true;
+    replayRetryAt = UnscaledNow() + replayRetryDelay;
+    if (failed) replayRetryDelay = std::min(replayRetryDelay * 2, kLongestReplayRetry);
+}
+
+void AppUtility::ReplayFinished() {
+    replayOnHold = false;
+    replayRetryDelay = kFirstReplayRetry;
+}
+
+bool AppUtility::ReplayRetryDue() { return replayOnHold && UnscaledNow() >= replayRetryAt; }
+
 void AppUtility::Reset() {
     replayOnHold = false;
+    replayRetryDelay = kFirstReplayRetry;
+    replayRetryAt = 0;
     sceneToBeLoaded.reset();
     isSomethingInProgress = false;
     m_isLogoutClicked = false;

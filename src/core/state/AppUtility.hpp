@@ -53,8 +53,24 @@ public:
     static inline const Vec3 shrineDoorSpawningPoint{-1.97f, 0.05f, -0.5f};
     static inline Vec3 spawningPoint = mapDoorSpawningPoint;
     // Set when a replay stopped on a failing request: the map then does not send the user
-    // straight back to the loader. A "Connected" report or opening a module lifts it.
+    // straight back to the loader. A "Connected" report or opening a module lifts it, and so
+    // does the retry delay running out while the map is open.
     static inline bool replayOnHold = false;
+    // The wait before the map tries a held replay again: 30 s after the first failure,
+    // doubling after each further one up to 15 min, back to 30 s once a replay empties the
+    // queue. `replayRetryAt` is on the engine's unscaled clock.
+    static constexpr double kFirstReplayRetry = 30;
+    static constexpr double kLongestReplayRetry = 15 * 60;
+    static inline double replayRetryDelay = kFirstReplayRetry;
+    static inline double replayRetryAt = 0;
+
+    // A replay stopped with requests left: hold it, and set when the map tries again. Only a
+    // replay that tried and failed (`failed`) makes the wait after it longer.
+    static void HoldReplay(bool failed = true);
+    // A replay emptied the queue: no hold, and the next failure waits the first delay again.
+    static void ReplayFinished();
+    // Whether a held replay's delay has run out.
+    static bool ReplayRetryDue();
 
     // The opening rule of the map and the module screens: true (and `sceneToBeLoaded` set,
     // "Loader" loading) when the phone is online and the offline queue has requests. A module

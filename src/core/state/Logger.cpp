@@ -162,9 +162,18 @@ void Logger::GetSavedActivityAndSubmit() {
     }
 }
 
-void Logger::SignOut() {
+void Logger::SubmitBeforeSignOut() {
     EndApplication();
     GetSavedActivityAndSubmit();
+    for (std::optional<ActivityLog>* record : {&applicationLog, &moduleLog}) {
+        if (!*record) continue;
+        (*record)->start_timestamp = DateTime::Now();
+        (*record)->end_timestamp = DateTime{};
+        (*record)->duration = 0;
+    }
+}
+
+void Logger::SignOut() {
     applicationLog.reset();
     moduleLog.reset();
     code = "application";

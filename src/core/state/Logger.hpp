@@ -51,8 +51,12 @@ public:
     // queued. A file that is not a record is deleted without holding up the other one.
     static void GetSavedActivityAndSubmit();
 
-    // Sign-out (online): sends the run's records, then closes them so that a later sign-in in
-    // the same process starts a fresh application record rather than sending this one again.
+    // Before a sign-out is sent: ends and sends the run's records as they stand, then goes on
+    // recording from now in the same session, so a sign-out the service refuses loses
+    // nothing of the rest of the run.
+    static void SubmitBeforeSignOut();
+    // The service confirmed the sign-out: closes the records (already sent) so that a later
+    // sign-in in the same process starts a fresh application record.
     static void SignOut();
 
     static bool SaveApplicationLog();

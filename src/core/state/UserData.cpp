@@ -4,6 +4,7 @@
 
 #include "core/net/Services.hpp"
 #include "core/state/AppUtility.hpp"
+#include "engine/data/AtomicFile.hpp"
 #include "engine/data/Console.hpp"
 #include "engine/data/RecordFile.hpp"
 #include "engine/platform/CredentialStore.hpp"
@@ -100,6 +101,10 @@ void UserData::DeleteAll() {
         (void)services.credentials->erase(u.email);
         (void)services.credentials->erase(TokenKey(u.email));
     }
+    // The device holds one user: the sealed table and the key that opens it go too, and so
+    // does every temporary copy a killed save left of any of these files.
+    if (services.credentials) (void)services.credentials->erase_all();
+    (void)engine::data::AtomicFile::remove_stale_temporaries(PathOf(USER_FILE_NAME).parent_path(), false);
     if (!u.email.empty()) std::filesystem::remove_all(AppUtility::GetUserDirectory(), ec);
     user.reset();
     missedAPIs.reset();

@@ -1,5 +1,10 @@
 #include "engine/data/AtomicFile.hpp"
 
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -113,6 +118,43 @@ Result<void> AtomicFile::remove(const std::filesystem::path& path) {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         return Error::failed(describe("cannot remove", path, errno));
     return {};
+}
+
+bool AtomicFile::is_temporary_name(const std::string& name) {
+    // "." target ".tmp-" pid "-" counter
+    const auto at = name.rfind(".tmp-");
+    if (name.size() < 2 || name[0] != '.' || at == std::string::npos || at < 2) return false;
+    const std::string tail = name.substr(at + 5);
+    const auto dash = tail.find('-');
+    auto digits = [](const std::string& t) {
+        return !t.empty() && t.size() <= 20 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return dash != std::string::npos && digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1));
+}
+
+int AtomicFile::remove_stale_temporaries(const std::filesystem::path& dir, bool recursive) {
+    namespace fs = std::filesystem;
+    int removed = 0;
+    std::error_code ec;
+    auto consider = [&](const fs::directory_entry& entry) {
+        std::error_code e;
+        if (!entry.is_regular_file(e)) return;
+        const std::string name = entry.path().filename().string();
+        if (!is_temporary_name(name)) return;
+        const std::string tail = name.substr(name.rfind(".tmp-") + 5);
+        const long pid = std::strtol(tail.c_str(), nullptr, 10);
+        // Another process that still runs may be writing it.
+        if (pid > 0 && pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) return;
+        if (fs::remove(entry.path(), e)) ++removed;
+    };
+    if (recursive) {
+        for (fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+             !ec && it != end; it.increment(ec))
+            consider(*it);
+    } else {
+        for (const auto& entry : fs::directory_iterator(dir, ec)) consider(entry);
+    }
+    return removed;
 }
 
 }  // namespace engine::data

@@ -29,6 +29,13 @@ class AtomicFile {
 
     // Removes a file; a missing file is no failure.
     static Result<void> remove(const std::filesystem::path& path);
+
+    // Removes the temporary files that killed writers left in `dir` (and below it when
+    // `recursive`): every ".<target>.tmp-<pid>-<n>" but those of another process still running.
+    // Only while this process writes nothing there. Returns how many went.
+    static int remove_stale_temporaries(const std::filesystem::path& dir, bool recursive);
+    // Whether a file name is one replace() gives its temporary files.
+    static bool is_temporary_name(const std::string& name);
 };
 
 }  // namespace engine::data

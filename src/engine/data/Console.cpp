@@ -14,6 +14,7 @@ namespace engine::data {
 namespace {
 
 std::atomic<bool> g_enabled{true};
+std::atomic<bool> g_kept_on{false};
 
 struct State {
     std::mutex mutex;
@@ -277,7 +278,13 @@ std::string Console::redact(std::string_view text) {
     return replace_all(std::string(text), s.secrets);
 }
 
+void Console::keep_on(bool on) {
+    g_kept_on.store(on);
+    if (on) g_enabled.store(true);
+}
+
 void Console::set_enabled(bool enabled) {
+    if (!enabled && g_kept_on.load()) return;
     g_enabled.store(enabled);
 }
 

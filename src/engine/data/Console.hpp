@@ -24,7 +24,9 @@ class Console {
     static void write(Level level, std::string_view text);
 
     // Off switches every later line off, including captured ones, until switched on again.
+    // While kept on, switching off does nothing (a run that asked for its diagnostics).
     static void set_enabled(bool enabled);
+    static void keep_on(bool on);
     static bool enabled();
 
     // Registers a secret that must never appear in a line. Empty strings are ignored.

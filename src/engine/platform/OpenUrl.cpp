@@ -1,5 +1,7 @@
 #include "engine/platform/OpenUrl.hpp"
 
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -26,7 +28,18 @@ bool starts_with_nocase(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-OpenUrl::OpenUrl() : launcher_(&OpenUrl::spawn_detached) {}
+bool OpenUrl::has_desktop_session() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+OpenUrl::OpenUrl()
+    : launcher_([](const std::vector<std::string>& argv) -> data::Result<void> {
+          // Without a desktop session the handler has nowhere to open anything.
+          if (!has_desktop_session()) return data::Error::failed("no desktop session to open it in");
+          return spawn_detached(argv);
+      }) {}
 
 bool OpenUrl::is_allowed(std::string_view url) {
     bool control =

@@ -30,8 +30,11 @@ class OpenUrl {
     static bool is_allowed(std::string_view url);
 
     // The real launcher: posix_spawnp with standard output and input on /dev/null; the
-    // child is reaped in the background.
+    // child is reaped in the background. The default OpenUrl uses it, and fails at once when
+    // no desktop session (X11 or Wayland) is there to open anything in.
     static data::Result<void> spawn_detached(const std::vector<std::string>& argv);
+
+    static bool has_desktop_session();
 
   private:
     Launcher launcher_;

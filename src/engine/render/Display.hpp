@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/Result.hpp"
 #include "engine/render/Types.hpp"
 
 namespace engine::image {
@@ -52,8 +53,8 @@ public:
 
     // Reads back a rectangle of the last finished frame, in design units.
     virtual bool capture(RectI design_rect, image::Image& out) = 0;
-    // Writes the last finished frame as a PNG file; false with a reason on failure.
-    virtual bool save_png(const std::string& path, std::string* error = nullptr) = 0;
+    // Writes the last finished frame as a PNG file.
+    virtual data::Result<void> save_png(const std::string& path) = 0;
 
     virtual bool is_headless() const = 0;
     virtual void start_text_input() {}

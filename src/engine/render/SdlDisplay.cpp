@@ -1,5 +1,7 @@
 #include "engine/render/SdlDisplay.hpp"
 
+#include <string_view>
+
 #include <algorithm>
 #include <cstring>
 
@@ -9,51 +11,55 @@
 namespace engine::render {
 namespace {
 
-void set_error(std::string* error, const std::string& what) {
-    if (error) *error = what + ": " + SDL_GetError();
-}
+data::Error sdl_error(const std::string& what) { return data::Error::failed(what + ": " + SDL_GetError()); }
 
 }  // namespace
 
-std::unique_ptr<SdlDisplay> SdlDisplay::create(Mode mode, std::string* error) {
+data::Result<std::unique_ptr<SdlDisplay>> SdlDisplay::create(Mode mode) {
     std::unique_ptr<SdlDisplay> display(new SdlDisplay(mode));
-    if (!display->open(error)) return nullptr;
+    if (auto opened = display->open(); !opened) return opened.full_error();
     return display;
 }
 
-bool SdlDisplay::open(std::string* error) {
+bool SdlDisplay::shows_nothing() const {
+    if (mode_ == Mode::Offscreen) return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+}
+
+data::Result<void> SdlDisplay::open() {
     if (mode_ == Mode::Offscreen) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         // Without any video driver the software renderer still works; only events are needed.
         subsystems_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? SDL_INIT_VIDEO : 0;
         if (!subsystems_) {
-            if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return set_error(error, "SDL events"), false;
+            if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return sdl_error("SDL events");
             subsystems_ = SDL_INIT_EVENTS;
         }
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, kDesignWidth, kDesignHeight, 32, SDL_PIXELFORMAT_RGBA32);
-        if (!surface_) return set_error(error, "offscreen surface"), false;
+        if (!surface_) return sdl_error("offscreen surface");
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
-        if (!renderer_) return set_error(error, "software renderer"), false;
+        if (!renderer_) return sdl_error("software renderer");
         target_w_ = kDesignWidth, target_h_ = kDesignHeight;
     } else {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return set_error(error, "SDL video"), false;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return sdl_error("SDL video");
         subsystems_ = SDL_INIT_VIDEO;
         window_ = SDL_CreateWindow("Wisp", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window_) return set_error(error, "window"), false;
+        if (!window_) return sdl_error("window");
         SDL_SetWindowMinimumSize(window_, 480, 270);
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                                         SDL_RENDERER_TARGETTEXTURE);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-        if (!renderer_) return set_error(error, "renderer"), false;
-        if (!ensure_target()) return set_error(error, "frame texture"), false;
+        if (!renderer_) return sdl_error("renderer");
+        if (!ensure_target()) return sdl_error("frame texture");
     }
     // Text input stays off until a field asks for it, so typing does not reach the game unasked.
     SDL_StopTextInput();
     canvas_ = std::make_unique<Canvas>(renderer_);
     if (surface_) canvas_->set_software_target(surface_);
     letterbox_ = Letterbox::fit(target_w_, target_h_);
-    return true;
+    return {};
 }
 
 SdlDisplay::~SdlDisplay() {
@@ -147,15 +153,11 @@ bool SdlDisplay::capture(RectI r, image::Image& out) {
     return true;
 }
 
-bool SdlDisplay::save_png(const std::string& path, std::string* error) {
+data::Result<void> SdlDisplay::save_png(const std::string& path) {
     image::Image frame;
-    if (!capture({0, 0, kDesignWidth, kDesignHeight}, frame)) {
-        if (error) *error = "save_png: no finished frame to save";
-        return false;
-    }
-    auto written = image::write_png_file(path, frame, {.compression_level = 1});
-    if (!written && error) *error = written.error();
-    return static_cast<bool>(written);
+    if (!capture({0, 0, kDesignWidth, kDesignHeight}, frame))
+        return data::Error::failed("save_png: no finished frame to save");
+    return image::write_png_file(path, frame, {.compression_level = 1});
 }
 
 void SdlDisplay::start_text_input() { SDL_StartTextInput(); }

@@ -20,20 +20,23 @@ class SdlDisplay final : public Display {
 public:
     enum class Mode { Window, Offscreen };
 
-    // nullptr, with the reason in *error, when SDL cannot give us a screen.
-    static std::unique_ptr<SdlDisplay> create(Mode mode, std::string* error = nullptr);
+    // Fails with the reason when SDL cannot give us a screen.
+    static data::Result<std::unique_ptr<SdlDisplay>> create(Mode mode);
     ~SdlDisplay() override;
 
     Canvas& begin_frame() override;
     void end_frame() override;
     void poll_events(std::vector<InputEvent>& out) override;
     bool capture(RectI design_rect, image::Image& out) override;
-    bool save_png(const std::string& path, std::string* error = nullptr) override;
+    data::Result<void> save_png(const std::string& path) override;
     bool is_headless() const override { return mode_ == Mode::Offscreen; }
     void start_text_input() override;
     void stop_text_input() override;
 
     Mode mode() const { return mode_; }
+    // Whether nobody can see what it draws: offscreen, or a window on a video driver that
+    // draws nowhere (SDL's "offscreen" or "dummy").
+    bool shows_nothing() const;
     Canvas& canvas() { return *canvas_; }
     const Letterbox& letterbox() const { return letterbox_; }
     SDL_Window* window() const { return window_; }
@@ -44,7 +47,7 @@ public:
 
 private:
     explicit SdlDisplay(Mode mode) : mode_(mode) {}
-    bool open(std::string* error);
+    data::Result<void> open();
     bool ensure_target();
     Vec2 to_design(float window_x, float window_y) const;
     void push_background(std::vector<InputEvent>& out, bool background);

@@ -60,6 +60,28 @@ std::vector<Piece> split_characters(const Piece& word, int px) {
 
 }  // namespace
 
+std::string TextLayout::elide(std::string_view text, const TextStyle& style, float max_width) {
+    TextStyle one = style;
+    one.wrap = false;
+    if (build(text, one).width() <= max_width) return std::string(text);
+    // The longest start of the text that fits with the ellipsis, found by halving.
+    std::vector<std::size_t> ends;  // byte offsets after each character
+    for (std::size_t i = 0; i < text.size();) {
+        utf8_next(text, i);
+        ends.push_back(i);
+    }
+    const std::string dots = "\xE2\x80\xA6";
+    std::size_t lo = 0, hi = ends.size();  // characters kept: lo fits, hi does not
+    while (hi - lo > 1) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (build(std::string(text.substr(0, ends[mid - 1])) + dots, one).width() <= max_width) lo = mid;
+        else hi = mid;
+    }
+    std::string kept(text.substr(0, lo == 0 ? 0 : ends[lo - 1]));
+    while (!kept.empty() && kept.back() == ' ') kept.pop_back();
+    return kept + dots;
+}
+
 TextLayout TextLayout::build(std::string_view text, const TextStyle& style, float max_width) {
     TextLayout layout;
     layout.style_ = style;

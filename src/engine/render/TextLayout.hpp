@@ -43,6 +43,9 @@ public:
 
     // max_width <= 0 (or style.wrap false) breaks lines only at '\n'.
     static TextLayout build(std::string_view text, const TextStyle& style, float max_width = 0);
+    // A one-line plain text as it fits in `max_width`: whole when it fits, else cut at a
+    // character and ended with an ellipsis ("Non-Bin…").
+    static std::string elide(std::string_view text, const TextStyle& style, float max_width);
 
     const std::vector<Line>& lines() const { return lines_; }
     const TextStyle& style() const { return style_; }

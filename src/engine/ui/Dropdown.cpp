@@ -45,7 +45,8 @@ public:
         auto st = text_style(d->font_size, chosen ? t.accent_soft : t.text,
                              chosen ? render::FontWeight::Bold : render::FontWeight::Medium);
         st.wrap = false;
-        canvas.draw_text(d->options()[static_cast<std::size_t>(index_)], st, {r.x + 26, r.y, r.w - 70, r.h});
+        canvas.draw_text(render::TextLayout::elide(d->options()[static_cast<std::size_t>(index_)], st, r.w - 70), st,
+                         {r.x + 26, r.y, r.w - 70, r.h});
         if (chosen) canvas.fill_circle({r.x + r.w - 34, r.y + r.h / 2}, 7, t.accent);
     }
     std::string_view automation_kind() const override { return "option"; }
@@ -119,7 +120,9 @@ void Dropdown::show() {
     list.add<ListBlocker>(this);
     core::Node& box = add_ui_node(list, "Box");
     RectTransform::of(box)->place({0, 0}, {me.x, y}, {me.w, list_h}, {0, 0});
-    box.add<Panel>(t.panel_top, t.panel_bottom, t.radius);
+    // Opaque, so the form under an open list does not show through it.
+    box.add<Panel>(render::Color{t.panel_top.r, t.panel_top.g, t.panel_top.b, 255},
+                   render::Color{t.panel_bottom.r, t.panel_bottom.g, t.panel_bottom.b, 255}, t.radius);
     core::Node& viewport = add_ui_node(box, "Viewport");
     RectTransform::of(viewport)->stretch(0, 8, 0, 8);
     auto& scroll = viewport.add<ScrollView>();
@@ -163,7 +166,8 @@ void Dropdown::render(render::Canvas& canvas) {
     auto st = text_style(font_size, value_ < 0 ? t.placeholder : (on ? t.text : t.text_muted),
                          render::FontWeight::Medium);
     st.wrap = false;
-    canvas.draw_text(shown_text(), st, {r.x + 26, r.y, r.w - 90, r.h});
+    // A choice too long for the field ends in an ellipsis before the chevron.
+    canvas.draw_text(render::TextLayout::elide(shown_text(), st, r.w - 90), st, {r.x + 26, r.y, r.w - 90, r.h});
     // A soft chevron that flips while the list is open.
     const float cx = r.x + r.w - 42, cy = r.y + r.h / 2, s = 9;
     const float dir = expanded() ? -1.0f : 1.0f;

@@ -221,6 +221,7 @@ void EventSystem::dispatch(const render::InputEvent& e) {
                 break;
             }
             if (Widget* f = focused_.get()) f->key_down(e.key, e.modifiers);
+            on_key_down(e.key, e.modifiers);
             break;
         case InputKind::TextInput:
             if (Widget* f = focused_.get()) f->text_input(e.text);

@@ -20,6 +20,7 @@
 #include "engine/core/Controller.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Ref.hpp"
+#include "engine/ui/Event.hpp"
 #include "engine/ui/Widget.hpp"
 
 namespace engine::ui {
@@ -43,6 +44,10 @@ public:
 
     // Handles one event as if it had come from the display.
     void dispatch(const render::InputEvent& event);
+
+    // Every key pressed (but Tab, which moves the focus), with its modifiers, after the
+    // focused widget (if any) has had it: a screen's own keys, such as Escape to go back.
+    Event<int, int> on_key_down;
 
     void awake() override;
     void on_destroy() override;

@@ -289,7 +289,12 @@ void InputField::key_down(int key, int mods) {
             move_caret(text_.size(), shift);
             return;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER:
+        case SDLK_KP_ENTER: {
+            if (auto* es = events()) es->set_focus(nullptr);
+            const std::string submitted = text_;  // a listener may change or destroy the field
+            on_submit(submitted);
+            return;
+        }
         case SDLK_ESCAPE:
             if (auto* es = events()) es->set_focus(nullptr);
             return;

@@ -24,6 +24,8 @@ public:
 
     Event<const std::string&> on_value_changed;
     Event<const std::string&> on_end_edit;
+    // Enter (after the edit has ended), with the final text: a form's last field sends it.
+    Event<const std::string&> on_submit;
 
     std::string placeholder;
     int character_limit = 0;  // 0: none

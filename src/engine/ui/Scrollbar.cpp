@@ -53,8 +53,9 @@ void Scrollbar::render(render::Canvas& canvas) {
     const Theme& t = theme();
     const Rect r = rect();
     const float rad = std::min(r.w, r.h) / 2;
-    canvas.fill_rounded_rect(r, rad, with_alpha(t.track, 0.8f));
+    // Nothing to scroll: a track without a handle would only look broken.
     if (handle_size >= 1) return;
+    canvas.fill_rounded_rect(r, rad, with_alpha(t.track, 0.8f));
     const Rect h = handle_rect();
     canvas.fill_rounded_rect(h, rad, with_alpha(t.accent_soft, hovered() || pressed() ? 0.95f : 0.7f));
 }

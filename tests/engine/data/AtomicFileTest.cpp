@@ -130,4 +130,22 @@ TEST(AtomicFile, AKilledWriterNeverLeavesATornFile) {
     EXPECT_GE(seen.size(), 3u);
 }
 
+// Start-up tidies what killed writers left: their temporaries in the folder and below it go,
+// those of a process that still runs (here the parent) stay, and so does anything else.
+TEST(AtomicFile, StaleTemporariesGoAndLiveOnesStay) {
+    wisp_test::TestDir dir;
+    std::filesystem::create_directories(dir / "User_a" / "Painting");
+    const std::string live = ".b.tmp-" + std::to_string(::getppid()) + "-0";
+    const std::string own = ".c.tmp-" + std::to_string(::getpid()) + "-1";
+    for (const auto& name : {dir / ".User.dat.tmp-999999999-0", dir / "User_a" / "Painting" / ".1.png.tmp-999999998-7",
+                             dir / live, dir / own, dir / "User.dat", dir / ".tmp-1-2", dir / ".a.tmp-x-1", dir / ".a.tmp-1-"})
+        ASSERT_TRUE(AtomicFile::replace(name, "x"));
+    EXPECT_EQ(AtomicFile::remove_stale_temporaries(dir.path(), false), 2);  // the dead writer's and our own
+    EXPECT_TRUE(std::filesystem::exists(dir / "User_a" / "Painting" / ".1.png.tmp-999999998-7"));
+    EXPECT_EQ(AtomicFile::remove_stale_temporaries(dir.path(), true), 1);
+    for (const auto& kept : {live, std::string("User.dat"), std::string(".tmp-1-2"), std::string(".a.tmp-x-1"), std::string(".a.tmp-1-")})
+        EXPECT_TRUE(std::filesystem::exists(dir / kept)) << kept;
+    EXPECT_FALSE(std::filesystem::exists(dir / own));
+}
+
 }  // namespace

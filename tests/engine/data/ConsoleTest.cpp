@@ -62,6 +62,17 @@ TEST(Console, CaptureSeesPlainLinesAndDisablingStopsEverything) {
     }
     Console::log("outer again");
     EXPECT_EQ(capture.lines().back(), "outer again");
+
+    // A run that asked for its diagnostics (--verbose) keeps them, whoever switches off.
+    Console::keep_on(true);
+    Console::set_enabled(false);
+    Console::log("still here");
+    EXPECT_EQ(capture.lines().back(), "still here");
+    Console::keep_on(false);
+    Console::set_enabled(false);
+    Console::log("gone");
+    EXPECT_EQ(capture.lines().back(), "still here");
+    Console::set_enabled(true);
 }
 
 TEST(Console, ProtectedSecretsNeverReachALine) {

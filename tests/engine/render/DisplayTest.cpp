@@ -66,14 +66,18 @@ TEST_F(RenderTest, SavePngWritesTheWholeFrame) {
     const std::string path = screenshot_path("render_save_png.png");
     std::filesystem::remove(path);
     std::string error;
-    ASSERT_TRUE(display->save_png(path, &error)) << error;
+    {
+        auto saved = display->save_png(path);
+        ASSERT_TRUE(saved) << saved.error();
+    }
     auto decoded = engine::image::read_png_file(path);
     ASSERT_TRUE(decoded) << decoded.error();
     EXPECT_EQ(decoded->width, kDesignWidth);
     EXPECT_EQ(decoded->height, kDesignHeight);
     EXPECT_EQ(*decoded, full);
-    EXPECT_FALSE(display->save_png("/nonexistent-dir/x.png", &error));
-    EXPECT_FALSE(error.empty());
+    auto refused = display->save_png("/nonexistent-dir/x.png");
+    ASSERT_FALSE(refused);
+    EXPECT_FALSE(refused.error().empty());
 }
 
 TEST_F(RenderTest, PollEventsTranslatesSdlEvents) {
@@ -130,9 +134,11 @@ TEST_F(RenderTest, PollEventsTranslatesSdlEvents) {
 // The window path (frame texture, letterbox, read-back after present) also runs on SDL's
 // offscreen video driver, with whatever renderer it offers.
 TEST(WindowDisplay, DrawsLetterboxedAndCapturesInDesignUnits) {
-    std::string error;
-    auto window = SdlDisplay::create(SdlDisplay::Mode::Window, &error);
-    if (!window) GTEST_SKIP() << "no window possible here: " << error;
+    auto made = SdlDisplay::create(SdlDisplay::Mode::Window);
+    if (!made) GTEST_SKIP() << "no window possible here: " << made.error();
+    auto window = std::move(*made);
+    // On SDL's offscreen driver the window is real to SDL but nobody sees it.
+    EXPECT_EQ(window->shows_nothing(), std::string(SDL_GetCurrentVideoDriver()) == "offscreen");
     EXPECT_FALSE(window->is_headless());
     SDL_SetWindowSize(window->window(), 960, 720);  // 4:3: bars above and below
     Canvas& c = window->begin_frame();

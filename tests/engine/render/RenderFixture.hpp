@@ -29,8 +29,9 @@ class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        display = SdlDisplay::create(SdlDisplay::Mode::Offscreen, &error);
-        ASSERT_NE(display, nullptr) << error;
+        auto made = SdlDisplay::create(SdlDisplay::Mode::Offscreen);
+        ASSERT_TRUE(made) << made.error();
+        display = std::move(*made);
     }
     // Draws one frame on a known background and returns it.
     template <class Draw>

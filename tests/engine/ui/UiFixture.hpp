@@ -21,8 +21,9 @@ class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        display = engine::render::SdlDisplay::create(engine::render::SdlDisplay::Mode::Offscreen, &error);
-        ASSERT_NE(display, nullptr) << error;
+        auto made = engine::render::SdlDisplay::create(engine::render::SdlDisplay::Mode::Offscreen);
+        ASSERT_TRUE(made) << made.error();
+        display = std::move(*made);
         engine = std::make_unique<Engine>(display.get(), true);
         engine->scenes().add("Test", [](Node&) {});
         engine->load_scene("Test");

@@ -1,0 +1,315 @@
+// The user record, its files and secrets, the preference flags and the user's directory.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/GameFixture.hpp"
+#include "core/state/PlayerPrefManager.hpp"
+#include "engine/data/AtomicFile.hpp"
+#include "core/state/PushNotifications.hpp"
+#include "engine/data/Console.hpp"
+
+using testing_support::GameFixture;
+
+namespace {
+
+std::string FileText(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class UserRecordTest : public GameFixture {};
+
+TEST_F(UserRecordTest, AFirstRunGivesTheDefaultsAndOneCachedInstance) {
+    User& u = UserData::User();
+    EXPECT_EQ(&u, &UserData::User());
+    EXPECT_TRUE(u.name.empty());
+    EXPECT_TRUE(u.email.empty());
+    EXPECT_TRUE(u.token.empty());
+    EXPECT_FALSE(u.isLoggedIn);
+    ASSERT_EQ(u.quotes_List.size(), 6u);
+    EXPECT_EQ(u.quotes_List[0], "Do what you love. Oracle will be back.");
+    EXPECT_EQ(u.quotes_List[5], "Limit your \"ALWAYS\" and your \"NEVERS\".");
+    EXPECT_EQ(u.quotes_List, (std::vector<std::string>{
+                                 "Do what you love. Oracle will be back.",
+                                 "Wherever life plants you, bloom with grace.",
+                                 "Your only limit is your mind.",
+                                 "Success is a journey not a destination.",
+                                 "Grow through what you go through.",
+                                 "Limit your \"ALWAYS\" and your \"NEVERS\"."}));
+    EXPECT_TRUE(u.password.empty());
+    EXPECT_TRUE(u.recentlyUnlockedModuleName.empty());
+    EXPECT_TRUE(u.wordData.words.empty());
+    EXPECT_EQ(u.meditation, Meditation{});
+    EXPECT_EQ(u.painting, Painting{});
+    EXPECT_EQ(u.journal, Journal{});
+    EXPECT_FALSE(u.modulesData);
+    EXPECT_FALSE(u.oracleSurveyData);
+    EXPECT_FALSE(u.oracleAssessmentData);
+    EXPECT_FALSE(std::filesystem::exists(dir / "User.dat"));
+}
+
+TEST_F(UserRecordTest, SavedStateComesBackButSecretsStayOutOfTheFile) {
+    User& u = UserData::User();
+    u.name = "Ann";
+    u.email = "ann.lee@example.org";
+    u.password = "first-secret";
+    u.token = "token-1";
+    u.isLoggedIn = true;
+    ASSERT_TRUE(UserData::SaveUser());
+    u.password = "second-secret";
+    u.token = "token-2";
+    u.recentlyUnlockedModuleName = "Journal";
+    ASSERT_TRUE(UserData::SaveUser());
+    u.name = "not saved";  // changes without a save are lost with the process
+
+    const std::string bytes = FileText(dir / "User.dat");
+    for (const char* secret : {"first-secret", "second-secret", "token-1", "token-2"})
+        EXPECT_EQ(bytes.find(secret), std::string::npos) << secret;
+
+    UserData::ForgetCache();
+    User& back = UserData::User();
+    EXPECT_EQ(back.name, "Ann");
+    EXPECT_TRUE(back.isLoggedIn);
+    EXPECT_EQ(back.password, "second-secret");
+    EXPECT_EQ(back.token, "token-2");
+    EXPECT_EQ(back.recentlyUnlockedModuleName, "Journal");
+}
+
+TEST_F(UserRecordTest, AnUnreadableFileIsKeptAsideAndAFreshRecordUsed) {
+    for (const char* bad : {"", "garbage", "WISP-RECORD 1\ntruncated"}) {
+        UserData::ForgetCache();
+        for (auto& e : std::filesystem::directory_iterator(dir))
+            if (e.path().filename().string().find("corrupt") != std::string::npos)
+                std::filesystem::remove(e.path());
+        std::ofstream(dir / "User.dat") << bad;
+        std::ofstream(dir / "MissedAPI.dat") << bad;
+        engine::data::Console::Capture capture;
+        EXPECT_FALSE(UserData::User().isLoggedIn);
+        EXPECT_EQ(UserData::MissedAPIs().Count(), 0);
+        int kept = 0;
+        for (auto& e : std::filesystem::directory_iterator(dir))
+            if (e.path().filename().string().find(".corrupt") != std::string::npos) ++kept;
+        EXPECT_EQ(kept, 2) << "content: " << bad;
+        EXPECT_FALSE(capture.lines().empty());
+    }
+}
+
+TEST_F(UserRecordTest, AKilledSaveLeavesTheOldOrTheNewRecordNeverATornOne) {
+    User& u = UserData::User();
+    u.email = "kill@example.org";
+    for (int i = 0; i < 300; ++i) u.journal.entries.emplace_back();  // a large file
+    ASSERT_TRUE(UserData::SaveUser());
+    for (int round = 0; round < 12; ++round) {
+        const pid_t child = fork();
+        if (child == 0) {
+            for (int n = 0;; ++n) {
+                UserData::User().name = "generation " + std::to_string(n);
+                (void)UserData::SaveUser();
+            }
+        }
+        usleep(2000 + 3000 * round);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        UserData::ForgetCache();
+        auto loaded = UserData::Load<User>(UserData::USER_FILE_NAME);
+        ASSERT_TRUE(loaded) << loaded.error();
+        EXPECT_EQ(loaded->journal.entries.size(), 300u);
+    }
+    // What the killed saves left beside the record goes at the next start, and only that.
+    auto leftovers = [this] {
+        int n = 0;
+        for (const auto& f : std::filesystem::directory_iterator(dir))
+            n += engine::data::AtomicFile::is_temporary_name(f.path().filename().string());
+        return n;
+    };
+    std::ofstream(dir / ".User.dat.tmp-notes") << "not a save's copy";
+    const int left = leftovers();
+    EXPECT_EQ(engine::data::AtomicFile::remove_stale_temporaries(dir, true), left);
+    EXPECT_EQ(leftovers(), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / ".User.dat.tmp-notes"));
+    EXPECT_TRUE(UserData::Load<User>(UserData::USER_FILE_NAME));
+}
+
+TEST_F(UserRecordTest, SignOutWipesFilesSecretsPreferencesAndTheUsersDirectory) {
+    User& u = UserData::User();
+    u.email = "bo.b@mail.example";
+    u.password = "secret";
+    ASSERT_TRUE(UserData::SaveUser());
+    UserData::MissedAPIs().AddRequest({});
+    ASSERT_TRUE(UserData::SaveMissedAPIs());
+    AppUtility::CreateUserDirectory();
+    const std::string userDir = AppUtility::GetUserDirectory();
+    EXPECT_EQ(std::filesystem::path(userDir).filename(), "Userbo_b_mail_example");
+    std::ofstream(std::filesystem::path(userDir) / "log.json") << "[]";
+    PlayerPrefManager::OracleJourneyStarted(true);
+    PlayerPrefManager::SoundOn(false);
+    // A save killed half-way left a copy of the record, and of the sealed secrets.
+    std::ofstream(dir / ".User.dat.tmp-999999999-3") << "name: bo";
+    std::ofstream(dir / ".credentials.tmp-999999999-4") << "sealed";
+    ASSERT_TRUE(std::filesystem::exists(dir / "credentials.key"));
+
+    UserData::DeleteAll();
+    for (const char* left : {".User.dat.tmp-999999999-3", ".credentials.tmp-999999999-4", "credentials.key", "credentials"})
+        EXPECT_FALSE(std::filesystem::exists(dir / left)) << left;
+    EXPECT_FALSE(std::filesystem::exists(dir / "User.dat"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "MissedAPI.dat"));
+    EXPECT_FALSE(std::filesystem::exists(userDir));
+    EXPECT_FALSE(credentials->get("bo.b@mail.example"));
+    EXPECT_TRUE(UserData::User().email.empty());
+    EXPECT_EQ(UserData::MissedAPIs().Count(), 0);
+    EXPECT_FALSE(PlayerPrefManager::OracleJourneyStarted());
+    EXPECT_TRUE(PlayerPrefManager::SoundOn());
+    UserData::DeleteAll();  // nothing left to delete is fine
+}
+
+TEST_F(UserRecordTest, AFileReadsBackOnlyAsTheRecordTypeItHolds) {
+    UserData::MissedAPIs().AddRequest({});
+    ASSERT_TRUE(UserData::SaveMissedAPIs());
+    UserData::User().name = "Ann";
+    ASSERT_TRUE(UserData::SaveUser());
+    Journal journal;
+    journal.entries.emplace_back().message = "kept";
+    ASSERT_TRUE(UserData::Save("journal.dat", journal));
+
+    auto back = UserData::Load<Journal>("journal.dat");
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(*back, journal);
+    engine::data::Console::Capture capture;
+    EXPECT_FALSE(UserData::Load<User>(UserData::MISSED_API_FILE_NAME));
+    EXPECT_FALSE(UserData::Load<MissedAPIs>(UserData::USER_FILE_NAME));
+    EXPECT_FALSE(UserData::Load<Meditation>("journal.dat"));
+    EXPECT_EQ(capture.lines().size(), 3u);
+    EXPECT_TRUE(capture.contains("Failed to deserialize. Reason: "));
+}
+
+TEST_F(UserRecordTest, SignOutBeforeTheRecordIsReadStillWipesSecretsAndTheUsersDirectory) {
+    User& u = UserData::User();
+    u.email = "early@example.org";
+    u.password = "secret";
+    u.token = "token";
+    ASSERT_TRUE(UserData::SaveUser());
+    AppUtility::CreateUserDirectory();
+    const std::string userDir = AppUtility::GetUserDirectory();
+    UserData::ForgetCache();  // a new run that signs out before anything reads the record
+
+    UserData::DeleteAll();
+    EXPECT_FALSE(std::filesystem::exists(userDir));
+    EXPECT_FALSE(credentials->get("early@example.org"));
+    EXPECT_FALSE(credentials->get("token:early@example.org"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "User.dat"));
+    EXPECT_TRUE(UserData::User().email.empty());
+}
+
+TEST_F(UserRecordTest, SignOutAlsoWipesUnreadableCopiesKeptAside) {
+    {
+        std::ofstream torn(dir / "User.dat", std::ios::binary);
+        torn << "WISP-RECORD User 1\n{\"email\":\"half";  // a record cut short
+    }
+    std::ofstream(dir / "MissedAPI.dat.corrupt-20261201-093000") << "journal text";
+    std::ofstream(dir / "prefs-unrelated") << "stays";
+    UserData::DeleteAll();
+    for (const auto& f : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(f.path().filename().string().find(".corrupt-"), std::string::npos) << f.path();
+    EXPECT_TRUE(std::filesystem::exists(dir / "prefs-unrelated"));
+}
+
+TEST(UserDirectory, ReplacesEveryAtSignAndFullStopOnly) {
+    EXPECT_EQ(AppUtility::UserDirectoryName("a.b@c.d"), "Usera_b_c_d");
+    EXPECT_EQ(AppUtility::UserDirectoryName("x+y-z@ü.de"), "Userx+y-z_ü_de");
+}
+
+class PreferenceFlagTest : public GameFixture {};
+
+TEST_F(PreferenceFlagTest, DefaultsStoredIntegersAndTheKeysUsed) {
+    EXPECT_TRUE(PlayerPrefManager::SoundOn());
+    EXPECT_TRUE(PlayerPrefManager::DisplayMeditationTips());
+    EXPECT_TRUE(PlayerPrefManager::MeditationRotateMandala());
+    EXPECT_TRUE(PlayerPrefManager::MeditationScaleMandala());
+    for (bool flag : {PlayerPrefManager::OracleJourneyStarted(), PlayerPrefManager::AgeGenderDetailStarted(),
+                      PlayerPrefManager::OracleModuleStarted(), PlayerPrefManager::MeditationModuleStarted(),
+                      PlayerPrefManager::PaintingUnlocked(), PlayerPrefManager::ShrineModuleStarted(),
+                      PlayerPrefManager::HOEStarted(), PlayerPrefManager::JournalModuleStarted()})
+        EXPECT_FALSE(flag);
+
+    PlayerPrefManager::MeditationModuleStarted(true);
+    EXPECT_EQ(prefs->get_int("MeditationUnlockInfo"), 1);
+    PlayerPrefManager::SoundOn(false);
+    EXPECT_EQ(prefs->get_int("IsSoundOn", 7), 0);
+    prefs->set_int("OracleSurveyStarted", 2);
+    EXPECT_FALSE(PlayerPrefManager::OracleModuleStarted());
+    prefs->set_int("IsSoundOn", 2);
+    EXPECT_FALSE(PlayerPrefManager::SoundOn());
+
+    PlayerPrefManager::UserPassword("should-not-be-kept");
+    EXPECT_EQ(prefs->get_string("UserLoginPassword", "absent"), "");
+}
+
+TEST_F(PreferenceFlagTest, EachFlagUsesItsOwnKeyAndDefault) {
+    struct Flag {
+        const char* key;
+        bool fallback;
+        bool (*get)();
+        void (*set)(bool);
+    };
+    using P = PlayerPrefManager;
+    const Flag flags[] = {
+        {"IsSoundOn", true, P::SoundOn, P::SoundOn},
+        {"OracleJourneyStarted", false, P::OracleJourneyStarted, P::OracleJourneyStarted},
+        {"OracleAgeGenderDataStarted", false, P::AgeGenderDetailStarted, P::AgeGenderDetailStarted},
+        {"OracleSurveyStarted", false, P::OracleModuleStarted, P::OracleModuleStarted},
+        {"MeditationUnlockInfo", false, P::MeditationModuleStarted, P::MeditationModuleStarted},
+        {"MeditationTipsToggleState", true, P::DisplayMeditationTips, P::DisplayMeditationTips},
+        {"MeditationRotateMandala", true, P::MeditationRotateMandala, P::MeditationRotateMandala},
+        {"MeditationScaleMandala", true, P::MeditationScaleMandala, P::MeditationScaleMandala},
+        {"PaintingUnlocked", false, P::PaintingUnlocked, P::PaintingUnlocked},
+        {"ShrineUnlockInfo", false, P::ShrineModuleStarted, P::ShrineModuleStarted},
+        {"HOEUnlockInfo", false, P::HOEStarted, P::HOEStarted},
+        {"JournalModuleStarted", false, P::JournalModuleStarted, P::JournalModuleStarted},
+    };
+    for (const Flag& f : flags) {
+        EXPECT_EQ(f.get(), f.fallback) << f.key;
+        f.set(!f.fallback);
+        EXPECT_EQ(prefs->get_int(f.key, 7), f.fallback ? 0 : 1) << f.key;
+        EXPECT_EQ(f.get(), !f.fallback) << f.key;
+        for (const Flag& other : flags) {  // no two flags share a key
+            if (&other == &f) continue;
+            EXPECT_EQ(other.get(), other.fallback) << f.key << " " << other.key;
+        }
+        prefs->delete_all();
+    }
+    P::UserName("");
+    EXPECT_TRUE(prefs->has_key("UserLoginId"));
+}
+
+TEST_F(PreferenceFlagTest, PushTokenAndQuestionNotices) {
+    PushNotifications::OnToken("reg-42");
+    EXPECT_EQ(prefs->get_string("devicetoken"), "reg-42");
+    EXPECT_EQ(AppUtility::devicetoken.value_or(""), "reg-42");
+
+    struct Notice {
+        std::map<std::string, std::string> data;
+        bool available;
+    };
+    const Notice notices[] = {
+        {{{"survey_question_available", "1"}}, true},
+        {{{"weekly_question_available", "1"}}, true},
+        {{{"survey_question_available", "0"}, {"weekly_question_available", "1"}}, true},
+        {{{"survey_question_available", "true"}}, false},
+        {{{"weekly_question_available", "0"}}, false},
+        {{{"other", "1"}}, false},
+    };
+    for (const Notice& n : notices) {
+        AppUtility::oracleNewQuesAvailability = false;
+        PushNotifications::OnMessage(n.data);
+        EXPECT_EQ(AppUtility::oracleNewQuesAvailability, n.available) << n.data.begin()->first;
+    }
+}
+
+}  // namespace
