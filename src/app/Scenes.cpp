@@ -7,6 +7,8 @@
 #include "core/state/AppUtility.hpp"
 #include "core/state/DeviceLocationService.hpp"
 #include "core/state/FbAnalyticsManager.hpp"
+#include "journal/JournalReleaseScenes.hpp"
+#include "journal/JournalScene.hpp"
 #include "loader/LoaderScene.hpp"
 #include "scenery/SoundManager.hpp"
 #include "engine/core/Node.hpp"
@@ -57,9 +59,9 @@ void RegisterScenes(engine::core::SceneRegistry& scenes) {
     Placeholder(scenes, SceneName::ShrineModule, "The Shrine");
     Placeholder(scenes, SceneName::ShrineMeditationHall, "The painting hall");
     Placeholder(scenes, SceneName::ShrineHall, "The hall of enlightenment");
-    Placeholder(scenes, SceneName::JournalModule, "The Journal");
-    Placeholder(scenes, SceneName::JournalReleaseStress, "Letting a worry float away");
-    Placeholder(scenes, SceneName::JournalBuryStress, "Putting a worry away");
+    scenes.add(SceneName::JournalModule, BuildJournalScene);
+    scenes.add(SceneName::JournalReleaseStress, BuildJournalReleaseScene);
+    scenes.add(SceneName::JournalBuryStress, BuildJournalBuryScene);
     RegisterWispGallery(scenes);
     RegisterWidgetGallery(scenes);
 }

@@ -1,0 +1,14 @@
+#include "journal/EntryConfirmationPanelManager.hpp"
+
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
+#include "journal/JournalUIManager.hpp"
+
+void EntryConfirmationPanelManager::on_enable() {
+    const Entry& entry = JournalUIManager::CurrentEntry();
+    if (categoryText) categoryText->set_text(entry.category);
+    if (messageText) messageText->set_text(entry.message);
+    auto* screen = JournalUIManager::Instance();
+    if (categoryImage && screen && entry.category_index >= 0 && entry.category_index < 6)
+        categoryImage->set_sprite(screen->categorySprites[entry.category_index]);
+}
