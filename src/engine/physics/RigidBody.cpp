@@ -25,6 +25,8 @@ b2Body* RigidBody::body() {
     def.gravityScale = gravity_scale;
     def.linearDamping = linear_damping;
     def.angularDamping = angular_damping;
+    // A trigger area keeps watching however long nothing comes near it.
+    def.allowSleep = !sensor;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     body_ = w->world().CreateBody(&def);
 
@@ -57,7 +59,10 @@ float RigidBody::y() const {
 }
 
 void RigidBody::set_position(float px, float py) {
-    if (b2Body* b = body()) b->SetTransform(world_->to_world(px, py), b->GetAngle());
+    if (b2Body* b = body()) {
+        b->SetTransform(world_->to_world(px, py), b->GetAngle());
+        b->SetAwake(true);  // a moved body meets what it now touches at the next step
+    }
     pull_from_body();
 }
 
@@ -69,7 +74,7 @@ void RigidBody::apply_force(float fx, float fy) {
     if (b2Body* b = body()) b->ApplyForceToCenter({fx, fy}, true);
 }
 
-void RigidBody::awake() { body(); }
+void RigidBody::start() { body(); }
 
 void RigidBody::pull_from_body() {
     if (!body_ || !world_) return;

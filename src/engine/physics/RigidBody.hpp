@@ -1,6 +1,7 @@
 #pragma once
 // RigidBody: a Box2D body for its node, made in the nearest PhysicsWorld above the node the
-// first time it is needed (awake, or a joint that asks for it). The node follows the body
+// first time it is needed (start, or a joint that asks for it), so the settings made after
+// adding the controller count. The node follows the body
 // after every step (position in design units, rotation in degrees). A body may carry a
 // `tag` ("Player") and be a trigger area (`sensor`): bodies that enter it are handed to
 // `onTriggerEnter`. The body is released with the controller. Main thread only.
@@ -50,7 +51,7 @@ public:
     void set_velocity(float vx, float vy);
     void apply_force(float fx, float fy);  // newtons, at the centre
 
-    void awake() override;
+    void start() override;
     void on_destroy() override;
     ~RigidBody() override;
 
