@@ -622,7 +622,8 @@ void Canvas::draw_text(const TextLayout& layout, Rect rect) {
             if (run.text.find_first_not_of(' ') == std::string::npos) continue;
             const TextTexture* t = text_texture(run.face, px, run.text);
             if (!t) continue;
-            const Rect dest{origin.x + run.x, origin.y, t->w / k, t->h / k};
+            const float shift = Fonts::shared().baseline_shift(run.face, px) / k;
+            const Rect dest{origin.x + run.x, origin.y + shift, t->w / k, t->h / k};
             draw_texture(t->texture, t->w, t->h, {0, 0, t->w, t->h}, dest, {}, faded(run.color));
         }
     }
