@@ -175,6 +175,8 @@ protected:
         std::filesystem::create_directories(folder);
         return folder / (name + ".png");
     }
+    // The driver's screenshot command for `name`, saved where Screenshot saves.
+    std::string Shot(const std::string& name) { return "screenshot " + ScreenshotPath(name).string() + "\n"; }
     void Screenshot(const std::string& name) {
         engine->request_draw();
         Frame();

@@ -77,26 +77,26 @@ protected:
 TEST_F(JournalScreen, ANewEntryOnlineIsSavedBuriedAndTheJournalReturnsSixteenSecondsAfterTheAnimation) {
     Run(std::string(kOpen) +
         "expect visible menuPanel\n"
-        "screenshot screenshots/journal_menu.png\n"
+        + Shot("journal_menu") +
         "tap menuPanel/Card/OnNextButtonClicked\n"
         "expect visible CategoryPage\n"
-        "screenshot screenshots/journal_category.png\n"
+        + Shot("journal_category") +
         "tap Category:3\n"
         "tap CategoryPage/Card/OnNextButtonClicked\n"
         "slide daySlider 4\n"
-        "screenshot screenshots/journal_day.png\n"
+        + Shot("journal_day") +
         "tap DayPage/Card/OnNextButtonClicked\n"
         "expect disabled MessagePage/Card/OnNextButtonClicked\n"
         "tap messageInputField\n"
         "type messageInputField I keep worrying about my check-up next week\n"
         "expect interactable MessagePage/Card/OnNextButtonClicked\n"
-        "screenshot screenshots/journal_message.png\n"
+        + Shot("journal_message") +
         "tap MessagePage/Card/OnNextButtonClicked\n"
         "slide feelingsSlider 1\n"
-        "screenshot screenshots/journal_feelings.png\n"
+        + Shot("journal_feelings") +
         "tap FeelingsPage/Card/OnNextButtonClicked\n"
         "expect text ConfirmationPage/Card/categoryText Health\n"
-        "screenshot screenshots/journal_confirmation.png\n"
+        + Shot("journal_confirmation") +
         "tap ConfirmationPage/Card/OnNextButtonClicked\n"
         "frames 4\n"
         "expect scene JournalBuryStress\n");

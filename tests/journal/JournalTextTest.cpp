@@ -111,8 +111,7 @@ TEST_F(JournalTest, AnEntryInFourScriptsWithEmojiRoundTripsThroughTheServiceToTh
     Run("load JournalModule\nwait 3.2\n"
         "tap menuPanel/Card/OnNextButtonClicked\ntap CategoryPage/Card/OnNextButtonClicked\n"
         "tap DayPage/Card/OnNextButtonClicked\ntap messageInputField\n"
-        "type messageInputField " + message + "\n"
-        "screenshot screenshots/journal_message_scripts.png\n"
+        "type messageInputField " + message + "\n" + Shot("journal_message_scripts") +
         "tap MessagePage/Card/OnNextButtonClicked\ntap FeelingsPage/Card/OnNextButtonClicked\n"
         "tap ConfirmationPage/Card/OnNextButtonClicked\nframes 4\nexpect scene JournalBuryStress\n");
     const auto stored = ServiceEntries();
