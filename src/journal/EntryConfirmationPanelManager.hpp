@@ -15,6 +15,7 @@ public:
     engine::ui::Image* categoryImage = nullptr;
     engine::ui::Text* categoryText = nullptr;
     engine::ui::Text* messageText = nullptr;
+    engine::ui::Text* lengthNote = nullptr;  // says so when the message shows only in part
 
     void on_enable() override;
 };

@@ -24,8 +24,8 @@ public:
     engine::ui::Button* nextButton = nullptr;
     engine::ui::Text* limitNote = nullptr;  // shown when a text was cut to the field's limit
 
-    // The longest message, in characters.
-    static constexpr int kMessageLimit = 4000;
+    // The longest message, in characters: a 100 KB entry fits whole.
+    static constexpr int kMessageLimit = 128000;
 
     static std::string PlaceHolderText(int categoryID);
     void OnMessageValueChanged(const std::string& value);

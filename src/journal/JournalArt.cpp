@@ -154,9 +154,10 @@ void JournalArt::Face(Canvas& c, Rect r, float mood) {
     c.stroke_polyline(mouth, S(r) * 0.04f, ink);
 }
 
-void JournalArt::Paper(Canvas& c, Rect r) {
+void JournalArt::Paper(Canvas& c, Rect r, bool lined) {
     c.fill_rounded_rect({r.x + 6, r.y + 10, r.w, r.h}, 16, Color{0, 0, 0, 60});
     c.fill_rounded_rect(r, 16, Paint::vertical(Color{252, 244, 228, 255}, Color{240, 228, 206, 255}));
+    if (!lined) return;
     for (float y = r.y + 70; y < r.y + r.h - 20; y += 52) c.fill_rect({r.x + 30, y, r.w - 60, 2}, Color{170, 180, 210, 90});
     c.fill_rect({r.x + 90, r.y + 12, 2, r.h - 24}, Color{230, 140, 140, 90});
 }

@@ -16,8 +16,8 @@ public:
     static std::array<engine::ui::Sprite, 6> Categories();
     // A face for a day or feelings value in [0, 1]: 0 a low day, 1 a bright one.
     static void Face(engine::render::Canvas& canvas, engine::render::Rect r, float mood);
-    // A sheet of writing paper with faint lines.
-    static void Paper(engine::render::Canvas& canvas, engine::render::Rect r);
+    // A sheet of writing paper, with faint lines when `lined`.
+    static void Paper(engine::render::Canvas& canvas, engine::render::Rect r, bool lined = true);
     // The map sign of the way back.
     static engine::ui::Sprite MapSign();
 };

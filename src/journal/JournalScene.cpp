@@ -47,9 +47,8 @@ using namespace engine::ui;
 namespace {
 
 constexpr Vec2 kCardSize{1400, 780};
-// Message previews are cut here (with an ellipsis); the details screen shows more.
-constexpr int kPreviewCharacters = 420;
-constexpr int kDetailsCharacters = 1800;
+// The confirmation page's view of the message is cut here, with an ellipsis and a note.
+constexpr int kPreviewCharacters = 380;
 
 class StudyBackdrop : public engine::core::Controller {
 public:
@@ -314,8 +313,12 @@ void BuildConfirmationPage(Node& root, JournalUIManager& screen) {
                            FontWeight::Bold);
     auto& paper = Place(card, "Paper", {0, 0}, {810, 420}, {1000, 380}).add<Image>();
     paper.raycast_target = false;
-    paper.draw = [](Canvas& c, Rect r) { JournalArt::Paper(c, r); };
+    paper.draw = [](Canvas& c, Rect r) { JournalArt::Paper(c, r, false); };
     auto& message = UserText(card, "messageText", {110, 260}, {880, 320}, kPreviewCharacters);
+    auto& note = Label(card, "lengthNote", {0, 0}, {810, 640}, {1000, 40}, "", t.font_caption, t.accent_soft,
+                       FontWeight::Medium);
+    note.node().set_active(false);
+    manager.lengthNote = &note;
     manager.categoryImage = &picture;
     manager.categoryText = &category;
     manager.messageText = &message;
@@ -327,18 +330,27 @@ EntryDetailsManager& BuildDetails(Node& parent, JournalUIManager& screen) {
     Node& veil = Stretch(parent, "EntryDetails");
     veil.add<Image>(Paint::vertical(with_alpha(t.dim, 0.7f), with_alpha(t.dim, 0.9f)));
     auto& details = veil.add<EntryDetailsManager>();
-    Node& card = Card(veil, "Card", {1300, 800});
-    auto& paper = Place(card, "Paper", {0.5f, 0}, {0, 430}, {1160, 520}).add<Image>();
+    Node& card = Card(veil, "Card", {1300, 820});
+    auto& paper = Place(card, "Paper", {0.5f, 0}, {0, 420}, {1160, 480}).add<Image>();
     paper.raycast_target = false;
-    paper.draw = [](Canvas& c, Rect r) { JournalArt::Paper(c, r); };
+    paper.draw = [](Canvas& c, Rect r) { JournalArt::Paper(c, r, false); };
     details.dateText = &Label(card, "dateText", {0, 0}, {270, 70}, {440, 50}, "", t.font_body, t.accent_soft,
                               FontWeight::Bold, HAlign::Left);
     details.categoryText = &Label(card, "categoryText", {1, 0}, {-270, 70}, {440, 50}, "", t.font_body, t.text,
                                   FontWeight::Bold, HAlign::Right);
     details.controlText = &Label(card, "controlText", {0.5f, 0}, {0, 130}, {1160, 50}, "", t.font_caption, t.text_muted,
                                  FontWeight::Medium);
-    details.messageText = &UserText(card, "messageText", {40, 430}, {1000, 480}, kDetailsCharacters, 30);
-    MakeButton(card, screen, "OnCloseClicked", {0.5f, 1}, {0, -60}, {300, 84}, "Close",
+    auto& scroll = Place(card, "MessageScroll", {0.5f, 0}, {0, 420}, {1080, 430}).add<ScrollView>();
+    Node& message = add_ui_node(scroll.content(), "messageText");
+    RectTransform::of(message)->place({0, 0}, {0, 0}, {1080, 430}, {0, 0});
+    auto& text = message.add<Text>("", text_style(30, Color{58, 46, 50, 255}, FontWeight::Medium, HAlign::Left, VAlign::Top));
+    text.style.rich_text = false;
+    text.style.line_spacing = 1.15f;
+    details.messageText = &text;
+    details.messageScroll = &scroll;
+    details.lengthNote = &Label(card, "lengthNote", {0.5f, 0}, {0, 690}, {1160, 40}, "", t.font_caption, t.accent_soft,
+                                FontWeight::Medium);
+    MakeButton(card, screen, "OnCloseClicked", {0.5f, 1}, {0, -56}, {300, 84}, "Close",
                [&details] { details.OnCloseClicked(); }, Button::Look::Secondary);
     veil.set_active(false);
     return details;

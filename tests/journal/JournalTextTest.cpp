@@ -11,7 +11,9 @@
 #include "engine/render/Canvas.hpp"
 #include "engine/render/Fonts.hpp"
 #include "engine/render/TextLayout.hpp"
+#include "engine/ui/InputField.hpp"
 #include "engine/ui/Text.hpp"
+#include "journal/EntryPanelManager.hpp"
 
 using namespace journal_test;
 using engine::render::Face;
@@ -124,7 +126,48 @@ TEST_F(JournalTest, AnEntryInFourScriptsWithEmojiRoundTripsThroughTheServiceToTh
         "frames 2\ntap OnEntryClicked\nexpect visible EntryDetails\n");
     ASSERT_EQ(UserData::User().journal.entries.size(), 1u);
     EXPECT_EQ(UserData::User().journal.entries[0].message, message);
-    auto* shown = Find("EntryDetails/Card/messageText")->get<engine::ui::Text>();
+    auto* shown = Find("EntryDetails")->find_descendant("messageText")->get<engine::ui::Text>();
     EXPECT_EQ(shown->shown_text(), message);
     Screenshot("journal_details_scripts");
+}
+
+TEST_F(JournalTest, AHundredKilobyteEntryIsSavedWholeAndALongerPasteIsCutWithANote) {
+    SignIn();
+    PlayerPrefManager::JournalModuleStarted(true);
+    // 100 KB of real-looking text: sentences in several scripts, no line breaks.
+    std::string big;
+    const std::string sentence = std::string("Today I walked by the river and thought about it again ") + kSamples[0].text +
+                                 " " + kSamples[2].text + ". ";
+    while (big.size() < 100 * 1024) big += sentence;
+    Run("load JournalModule\nwait 3.2\n"
+        "tap menuPanel/Card/OnNextButtonClicked\ntap CategoryPage/Card/OnNextButtonClicked\n"
+        "tap DayPage/Card/OnNextButtonClicked\ntap messageInputField\n");
+    auto* field = Find("messageInputField")->get<engine::ui::InputField>();
+    field->insert(big);  // as a paste arrives: one change
+    Frames(2);
+    EXPECT_EQ(UserData::User().journal.currentEntry.message, big);
+    EXPECT_FALSE(Shown("limitNote"));
+    Screenshot("journal_message_long");
+    Run("tap MessagePage/Card/OnNextButtonClicked\ntap FeelingsPage/Card/OnNextButtonClicked\n"
+        "expect visible ConfirmationPage/Card/lengthNote\n"
+        "expect contains ConfirmationPage/Card/lengthNote the first 380 of its\n"
+        "tap ConfirmationPage/Card/OnNextButtonClicked\nframes 4\nexpect scene JournalBuryStress\n");
+    const auto stored = ServiceEntries();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]["message"].get<std::string>().size(), big.size());
+    EXPECT_EQ(stored[0]["message"], big);
+
+    // The details show the beginning, scrollable, and say how much of it that is.
+    Run("load JournalModule\nwait 3.2\ntap OnOkPopUpClicked\ntap menuPanel/Card/OnJournalEntriesButtonClicked\n"
+        "frames 2\ntap OnEntryClicked\nexpect visible EntryDetails/Card/lengthNote\n"
+        "expect contains EntryDetails/Card/lengthNote the first 8,000 of its\n");
+    Screenshot("journal_details_long");
+
+    // More than the field holds: the rest is left out, and the page says so.
+    Run("tap OnCloseClicked\ntap OnUpdateButtonClicked\ntap messageInputField\n");
+    field = Find("messageInputField")->get<engine::ui::InputField>();
+    field->insert(std::string(60000, 'a'));
+    Frames(2);
+    EXPECT_EQ(engine::ui::utf8_length(field->text()), static_cast<std::size_t>(EntryPanelManager::kMessageLimit));
+    EXPECT_TRUE(Shown("limitNote"));
 }

@@ -104,6 +104,7 @@ TTF_Font* Fonts::font(Face face, int pixel_size) {
     if (open_.size() >= kMaxOpenFonts) {
         for (auto& [key, f] : open_) TTF_CloseFont(f);
         open_.clear();
+        widths_.clear();
     }
     TTF_Font* font = TTF_OpenFont(path_for(face).c_str(), pixel_size);
     if (!font && face != Face::Fallback) font = TTF_OpenFont(kDejaVu, pixel_size);
@@ -171,11 +172,22 @@ Face Fonts::face_for_char(FontWeight weight, std::uint32_t cp) {
 }
 
 int Fonts::measure(Face face, int pixel_size, std::string_view utf8) {
+    if (utf8.empty()) return 0;
+    // Layouts measure the same words again and again (every rebuilt line, every caret move):
+    // shaped widths are kept, and forgotten all at once past a bound.
+    std::string key;
+    key.reserve(utf8.size() + 8);
+    key += static_cast<char>('A' + static_cast<int>(face));
+    key += std::to_string(pixel_size);
+    key += '|';
+    key += utf8;
+    if (auto it = widths_.find(key); it != widths_.end()) return it->second;
     TTF_Font* f = font(face, pixel_size);
-    if (!f || utf8.empty()) return 0;
+    if (!f) return 0;
     int w = 0, h = 0;
-    std::string text(utf8);
-    if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
+    if (TTF_SizeUTF8(f, key.c_str() + (key.size() - utf8.size()), &w, &h) != 0) return 0;
+    if (widths_.size() >= kMaxWidths) widths_.clear();
+    widths_.emplace(std::move(key), w);
     return w;
 }
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace engine::render {
 
@@ -60,6 +61,8 @@ private:
     std::string path_for(Face face) const;
     std::map<std::pair<Face, int>, TTF_Font*> open_;
     std::map<std::pair<Face, std::uint32_t>, bool> provided_;
+    static constexpr std::size_t kMaxWidths = 16384;
+    std::unordered_map<std::string, int> widths_;
     bool ttf_ready_ = false;
     bool ttf_failed_ = false;
 };

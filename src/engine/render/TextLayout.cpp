@@ -124,7 +124,11 @@ TextLayout TextLayout::build(std::string_view text, const TextStyle& style, floa
         float word_w = 0, space_w = 0;
         for (const auto& p : word) word_w += p.width;
         for (const auto& p : spaces) space_w += p.width;
-        if (wrap && !lines.back().empty() && line_w + space_w + word_w > max_width) {
+        // A run drawn whole can come out a pixel or so wider per piece than its pieces measured
+        // one by one (kerning across them, rounding of each), so each piece on the line counts
+        // a pixel more.
+        const float slack = static_cast<float>(lines.back().size() + spaces.size() + word.size());
+        if (wrap && !lines.back().empty() && line_w + space_w + word_w + slack > max_width) {
             new_line();
             space_w = 0;
         }
