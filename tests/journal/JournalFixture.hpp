@@ -112,7 +112,8 @@ protected:
         c.set_read_timeout(20, 0);
         return c;
     }
-    httplib::Headers Bearer() { return {{"Authorization", "Bearer " + UserData::User().token}}; }
+    // The service's own view, with the token of the sign-in (whatever the record holds later).
+    httplib::Headers Bearer() { return {{"Authorization", "Bearer " + serviceToken}}; }
 
     // Registers and signs in; the record then holds the token and the modules the service
     // sends, with "Journal" open as a meditation's feeling words would leave it.
@@ -126,7 +127,7 @@ protected:
         ASSERT_TRUE(res);
         ASSERT_EQ(res->status, 200) << res->body;
         User& u = UserData::User();
-        u.token = (*engine::json::parse(res->body))["data"]["token"].get<std::string>();
+        u.token = serviceToken = (*engine::json::parse(res->body))["data"]["token"].get<std::string>();
         u.name = "Ann";
         u.email = email;
         u.password = password;
@@ -185,6 +186,7 @@ protected:
     }
 
     std::filesystem::path dir;
+    std::string serviceToken;
     std::unique_ptr<wisp::service::EmbeddedService> service;
     std::unique_ptr<engine::render::SdlDisplay> display;
     std::unique_ptr<engine::platform::HttpClient> httpClient = std::make_unique<engine::platform::HttpClient>();

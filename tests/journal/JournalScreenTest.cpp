@@ -366,3 +366,53 @@ TEST_F(JournalScreen, TheRealScenesHandAWaitingQueueToTheLoaderOrMarkThemselvesI
         EXPECT_TRUE(AppUtility::isSomethingInProgress) << scene;
     }
 }
+
+TEST_F(JournalScreen, AnEditLeftOnItsFirstPageKeepsItsWordsAndARefusedDeletionSendsTheNextEditBackToTheList) {
+    Run(std::string(kOpen) + WriteEntry(4, "Dinner with my sister", true) + "wait 30\nexpect scene JournalModule\nwait 3.2\n");
+    Run("tap OnOkPopUpClicked\ntap menuPanel/Card/OnJournalEntriesButtonClicked\nframes 2\n"
+        "tap OnUpdateButtonClicked\ntap messageInputField\ntype messageInputField Dinner with my sister went fine\n"
+        "tap MessagePage/Card/OnPreviousButtonClicked\nexpect visible entriesPanel\n");
+    EXPECT_FALSE(AppUtility::isUpdatingEntry);
+    EXPECT_EQ(UserData::User().journal.entries[0].message, "Dinner with my sister went fine") << "kept in the cache";
+    EXPECT_EQ(ServiceEntries()[0]["message"], "Dinner with my sister") << "sent only with a later save";
+
+    // The service refuses the deletion: the entry stays deleted here, the row until the next build.
+    const std::string token = UserData::User().token;
+    UserData::User().token = "not-a-token";
+    Run("tap OnDeleteButtonClicked\ntap OnYesPopUpClicked\nframes 2\n");
+    EXPECT_EQ(UserData::User().journal.entries[0].status, "deleted");
+    EXPECT_FALSE(AppUtility::showVisualization);
+    EXPECT_TRUE(Shown("entriesPanel"));
+    EXPECT_EQ(Rows(), 1);
+    EXPECT_EQ(ServiceEntries().size(), 1u);
+
+    // The next edit the service confirms returns to the list rather than a release scene.
+    UserData::User().token = token;
+    UserData::User().journal.entries[0].status = "published";
+    Run("tap OnUpdateButtonClicked\ntap MessagePage/Card/OnNextButtonClicked\n"
+        "tap FeelingsPage/Card/OnNextButtonClicked\ntap ConfirmationPage/Card/OnNextButtonClicked\nframes 3\n");
+    EXPECT_EQ(Scene(), "JournalModule");
+    EXPECT_TRUE(AppUtility::showVisualization);
+    EXPECT_TRUE(Shown("entriesPanel"));
+    EXPECT_EQ(ServiceEntries()[0]["message"], "Dinner with my sister went fine");
+}
+
+TEST_F(JournalScreen, APressShrinksAButtonByAFifthOnEveryAxisUnlessItIsSwitchedOff) {
+    Run(std::string(kOpen) + "press menuPanel/Card/OnNextButtonClicked\n");
+    Node* write = Find("menuPanel/Card/OnNextButtonClicked");
+    EXPECT_NEAR(write->local_scale.x, 0.8f, 1e-5);
+    EXPECT_NEAR(write->local_scale.y, 0.8f, 1e-5);
+    EXPECT_NEAR(write->local_scale.z, 0.8f, 1e-5);
+    Run("release menuPanel/Card/OnNextButtonClicked\n");  // a release over the button is a click
+    EXPECT_NEAR(write->local_scale.x, 1.0f, 1e-5);
+    EXPECT_NEAR(write->local_scale.z, 1.0f, 1e-5);
+
+    // Next on the message page is off while the message is empty: pressing it changes nothing.
+    Run("expect visible CategoryPage\ntap CategoryPage/Card/OnNextButtonClicked\ntap DayPage/Card/OnNextButtonClicked\n");
+    Node* next = Find("MessagePage/Card/OnNextButtonClicked");
+    auto* screen = JournalUIManager::Instance();
+    screen->OnButtonClickedDownState(next);
+    EXPECT_FLOAT_EQ(next->local_scale.x, 1.0f);
+    screen->OnButtonClickedUpState(next);
+    EXPECT_FLOAT_EQ(next->local_scale.x, 1.0f);
+}
