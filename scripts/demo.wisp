@@ -7,6 +7,7 @@ screenshot out/02-map.png
 load OracleModule
 screenshot out/03-oracle.png
 load MeditationModule
+wait 1.5
 screenshot out/04-meditation.png
 load BrushPainting
 screenshot out/05-painting.png

@@ -10,7 +10,11 @@
 #include "journal/JournalReleaseScenes.hpp"
 #include "journal/JournalScene.hpp"
 #include "loader/LoaderScene.hpp"
+#include "oracle/OracleScene.hpp"
 #include "scenery/SoundManager.hpp"
+#include "shrine/HallOfEnlightenmentScene.hpp"
+#include "shrine/PaintingHallScene.hpp"
+#include "shrine/ShrineScene.hpp"
 #include "engine/core/Node.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -52,13 +56,13 @@ void RegisterScenes(engine::core::SceneRegistry& scenes) {
     scenes.add(SceneName::Loader, BuildLoaderScene);
     RegisterCredentialScene(scenes);
     RegisterMapScene(scenes);
-    Placeholder(scenes, SceneName::OracleModule, "The Oracle");
-    Placeholder(scenes, SceneName::Oracle, "The Oracle");
-    Placeholder(scenes, SceneName::MeditationModule, "Meditation in the Dojo");
-    Placeholder(scenes, SceneName::BrushPainting, "Painting");
-    Placeholder(scenes, SceneName::ShrineModule, "The Shrine");
-    Placeholder(scenes, SceneName::ShrineMeditationHall, "The painting hall");
-    Placeholder(scenes, SceneName::ShrineHall, "The hall of enlightenment");
+    scenes.add(SceneName::OracleModule, BuildOracleScene);
+    scenes.add(SceneName::Oracle, BuildOracleScene);
+    RegisterMeditationScene(scenes);
+    RegisterPaintingScene(scenes);
+    scenes.add(SceneName::ShrineModule, BuildShrineScene);
+    scenes.add(SceneName::ShrineMeditationHall, BuildPaintingHallScene);
+    scenes.add(SceneName::ShrineHall, BuildHallOfEnlightenmentScene);
     scenes.add(SceneName::JournalModule, BuildJournalScene);
     scenes.add(SceneName::JournalReleaseStress, BuildJournalReleaseScene);
     scenes.add(SceneName::JournalBuryStress, BuildJournalBuryScene);

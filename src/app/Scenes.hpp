@@ -14,6 +14,8 @@ void RegisterScenes(engine::core::SceneRegistry& scenes);
 // Each screen's scene is laid out in a file of its own.
 void RegisterCredentialScene(engine::core::SceneRegistry& scenes);  // CredentialSceneSetup.cpp
 void RegisterMapScene(engine::core::SceneRegistry& scenes);         // MapSceneSetup.cpp
+void RegisterMeditationScene(engine::core::SceneRegistry& scenes);  // MeditationSceneSetup.cpp
+void RegisterPaintingScene(engine::core::SceneRegistry& scenes);    // PaintingSceneSetup.cpp
 void RegisterWispGallery(engine::core::SceneRegistry& scenes);      // WispGallery.cpp
 void RegisterWidgetGallery(engine::core::SceneRegistry& scenes);    // WidgetGallery.cpp
 

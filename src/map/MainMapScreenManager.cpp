@@ -97,6 +97,11 @@ void MainMapScreenManager::StartOracleJourney() {
 }
 
 void MainMapScreenManager::ShowUnlockPanel(const std::string& moduleName) {
+    // A panel already up finishes its announcement first; the next follows on "Onward".
+    if (meditationUnlockedPanel && meditationUnlockedPanel->active_self() && !AppUtility::moduleToUnlock.empty()) {
+        waitingAnnouncements_.push_back(moduleName);
+        return;
+    }
     if (moduleMessageManager) moduleMessageManager->SetValues(moduleName);
     AppUtility::moduleToUnlock = moduleName;
     Show(meditationUnlockedPanel, true);
@@ -116,6 +121,11 @@ void MainMapScreenManager::OnUnlockModuleOkayClicked() {
         icon->set_active(true);
     }
     AppUtility::moduleToUnlock.clear();
+    if (!waitingAnnouncements_.empty()) {
+        const std::string next = waitingAnnouncements_.front();
+        waitingAnnouncements_.erase(waitingAnnouncements_.begin());
+        ShowUnlockPanel(next);
+    }
 }
 
 MapAttention* MainMapScreenManager::AttentionOf(const Node* icon) {

@@ -96,6 +96,8 @@ public:
     void start() override;
 
 private:
+    // Unlocks announced while the panel still shows an earlier one, oldest first.
+    std::vector<std::string> waitingAnnouncements_;
     engine::core::Routine DisclaimerRoutine();
     engine::core::Routine OverlayFadeRoutine();
     engine::core::Routine FadeImage(engine::ui::Image* image, float to, float seconds);

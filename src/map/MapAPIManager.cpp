@@ -83,7 +83,7 @@ void MapAPIManager::start() {
         // The loader replays the queue and brings the user back here.
     } else if (AppUtility::m_isLogoutClicked) {
         LogoutUserAPIhit();
-    } else if (!user.recentlyUnlockedModuleName.empty()) {
+    } else if (TakeNextPendingUnlock()) {
         UnlockModuleAPIHit(user.recentlyUnlockedModuleName);
     } else {
         ModuleAvailabilityAPIhit();
@@ -145,7 +145,7 @@ void MapAPIManager::OnUnlockModuleResponseReceived(const UnlockModuleData& answe
     Announce(opened);
     user.recentlyUnlockedModuleName.clear();
     (void)UserData::SaveUser();
-    ModuleAvailabilityAPIhit();
+    ContinueAfterUnlock();
 }
 
 void MapAPIManager::UnlockModuleAndSaveRequest(const std::string& moduleName) {
@@ -159,7 +159,22 @@ void MapAPIManager::UnlockModuleAndSaveRequest(const std::string& moduleName) {
     UserData::User().recentlyUnlockedModuleName.clear();
     (void)UserData::SaveUser();
     (void)UserData::SaveMissedAPIs();
-    ModuleAvailabilityAPIhit();
+    ContinueAfterUnlock();
+}
+
+bool MapAPIManager::TakeNextPendingUnlock() {
+    User& user = UserData::User();
+    if (!user.recentlyUnlockedModuleName.empty()) return true;
+    if (user.pendingUnlockedModules.empty()) return false;
+    user.recentlyUnlockedModuleName = user.pendingUnlockedModules.front();
+    user.pendingUnlockedModules.erase(user.pendingUnlockedModules.begin());
+    (void)UserData::SaveUser();
+    return true;
+}
+
+void MapAPIManager::ContinueAfterUnlock() {
+    if (TakeNextPendingUnlock()) UnlockModuleAPIHit(UserData::User().recentlyUnlockedModuleName);
+    else ModuleAvailabilityAPIhit();
 }
 
 void MapAPIManager::ModuleAvailabilityAPIhit() {

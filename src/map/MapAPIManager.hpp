@@ -48,6 +48,11 @@ public:
     void OnUnlockModuleResponseReceived(const UnlockModuleData& answer);
     // The modules' states: from the service when online, else from the stored record.
     void ModuleAvailabilityAPIhit();
+    // Moves the oldest further unlock into recentlyUnlockedModuleName when that is free; true
+    // when an unlock waits to be sent.
+    static bool TakeNextPendingUnlock();
+    // After one unlock was sent or queued: the next waiting unlock, else the module states.
+    void ContinueAfterUnlock();
     void OnModuleAvailabilityResponseReceived(const ModuleAvailabilityData& record);
     // Sign-out: offline refused; with queued requests the loader runs first and the next map
     // resumes it; otherwise "logout" is sent.

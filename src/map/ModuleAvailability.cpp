@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "core/state/UserData.hpp"
 #include "map/ModuleAvailabilityData.hpp"
 
@@ -22,7 +24,13 @@ void ModuleAvailability::UnlockModule(const std::string& moduleToUnlock) {
     for (auto& m : modules) {
         if (m.status == kLocked && m.name == moduleToUnlock) {
             m.status = kUnlocked;
-            UserData::User().recentlyUnlockedModuleName = moduleToUnlock;
+            User& user = UserData::User();
+            if (user.recentlyUnlockedModuleName.empty())
+                user.recentlyUnlockedModuleName = moduleToUnlock;
+            else if (user.recentlyUnlockedModuleName != moduleToUnlock &&
+                     std::find(user.pendingUnlockedModules.begin(), user.pendingUnlockedModules.end(),
+                               moduleToUnlock) == user.pendingUnlockedModules.end())
+                user.pendingUnlockedModules.push_back(moduleToUnlock);
             (void)UserData::SaveUser();
             return;
         }

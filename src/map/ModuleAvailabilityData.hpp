@@ -60,8 +60,9 @@ struct ModuleAvailability {
     ModuleDetails* GetModule(const std::string& moduleName);
     // A name that is not in the list counts as locked.
     bool IsLocked(const std::string& moduleName) const;
-    // Opens the module on the phone and remembers it as the unlock the service has not yet
-    // been told of (the user record is saved). Nothing changes when it is open or unknown.
+    // Opens the module on the phone and remembers it as an unlock the service has not yet
+    // been told of (the user record is saved): the first waits in recentlyUnlockedModuleName,
+    // later ones behind it in pendingUnlockedModules. Nothing changes when it is open or unknown.
     void UnlockModule(const std::string& moduleToUnlock);
     // One more activity: the total goes up and the badge is worked out again; gives the key of
     // the badge to send with a meditation. A module missing from the list gives "".

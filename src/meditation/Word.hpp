@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/data/Fields.hpp"
+#include "engine/render/Types.hpp"
 
 struct Word {
     std::int32_t id = 0;
@@ -16,6 +17,12 @@ struct Word {
     std::int32_t g = 0;
     std::int32_t b = 0;
     bool isActive = false;
+
+    // The word's colour, opaque.
+    engine::render::Color GetColor() const {
+        auto channel = [](std::int32_t v) { return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
+        return {channel(r), channel(g), channel(b), 255};
+    }
 
     bool operator==(const Word&) const = default;
     WISP_FIELDS(id, key, text, hex, r, g, b, isActive)

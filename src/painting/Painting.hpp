@@ -28,6 +28,18 @@ struct Painting {
     std::int32_t meditation_time = 0;  // whole seconds, truncated
     std::vector<PaintingInfo> saved;   // newest first
 
+    // Empties the words and the waiting image.
+    void ClearPainting();
+    // Drops the waiting image, its file name and the files' address; the words, the module,
+    // the stage, the brush and the saved list stay.
+    void ClearOnlyPainting();
+    // Merges one painting into `saved`: a painting already listed (same file) takes over the
+    // other's id and nothing else; a new one is appended and the list sorted newest first.
+    void AddName(const PaintingInfo& paintingInfo);
+    bool ContainsName(const std::string& name) const;
+    // The JSON form (the body of the save request).
+    std::string ToString() const;
+
     bool operator==(const Painting&) const = default;
     WISP_FIELDS(created_at, words, module, module_stage, painting_name, painting, painting_url,
                 brush, meditation_time, saved)

@@ -16,6 +16,7 @@ struct PaintingData {
     std::optional<std::vector<PaintingInfo>> paintings;
     std::string painting_url;  // a file's address is painting_url + "/" + file
 
+    std::string ToString() const;
     bool operator==(const PaintingData&) const = default;
     WISP_FIELDS(paintings, painting_url)
 };
@@ -23,6 +24,7 @@ struct PaintingData {
 struct PaintingSaveData {
     std::optional<PaintingData> data;
 
+    std::string ToString() const;
     bool operator==(const PaintingSaveData&) const = default;
     WISP_FIELDS(data)
 };

@@ -51,6 +51,27 @@ std::string passwordProblem(const std::string& password, const std::string& conf
     return {};
 }
 
+// A small page for links opened in a browser. The texts are fixed, never the caller's.
+Reply page(int status, const std::string& title, const std::string& line) {
+    Reply r;
+    r.status = status;
+    r.contentType = "text/html; charset=utf-8";
+    r.rawBody =
+        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+        "<title>Wisp</title><style>"
+        "body{margin:0;min-height:100vh;display:flex;align-items:center;justify-content:center;"
+        "background:linear-gradient(#cfe3f3,#f3e7f6);font-family:Quicksand,Comfortaa,sans-serif;"
+        "color:#3d4a66}"
+        "main{background:#fffdf8;border-radius:24px;padding:40px 48px;max-width:28em;"
+        "text-align:center;box-shadow:0 8px 30px rgba(61,74,102,.15)}"
+        "h1{font-size:1.1em;letter-spacing:.3em;color:#7a8fc0;margin:0 0 16px}"
+        "p.t{font-size:1.4em;margin:0 0 12px}p{margin:0;line-height:1.5}"
+        "</style></head><body><main><h1>WISP</h1><p class=\"t\">" +
+        title + "</p><p>" + line + "</p></main></body></html>\n";
+    return r;
+}
+
 Reply missing(const std::string& field) {
     return Reply::error(422, "The " + field + " field is required.");
 }
@@ -113,8 +134,7 @@ std::int64_t AccountApi::findUser(Database::Transaction& tx, const std::string& 
     return s.step() ? s.integer(0) : 0;
 }
 
-void AccountApi::mailVerification(Database::Transaction& tx, const httplib::Request& req,
-                                  std::int64_t userId, const std::string& email) {
+void AccountApi::mailVerification(Database::Transaction& tx, std::int64_t userId, const std::string& email) {
     const std::string token = Secrets::newToken();
     tx.exec("DELETE FROM email_verifications WHERE user_id = ?", userId);
     tx.exec("INSERT INTO email_verifications(token_hash, user_id, expires_at) VALUES (?, ?, ?)",
@@ -122,7 +142,7 @@ void AccountApi::mailVerification(Database::Transaction& tx, const httplib::Requ
     ctx_.outbox.send(email, "Welcome to Wisp - please confirm your e-mail address",
                      "Hello,\n\nWisp is glad you are here. Please confirm your e-mail address "
                      "by opening this link:\n\n" +
-                         ctx_.baseUrl(req) + "email/verify/" + token +
+                         ctx_.publicUrl() + "email/verify/" + token +
                          "\n\nThe link is valid for seven days. If you did not create a Wisp "
                          "account, you can ignore this mail.\n\nTake care,\nWisp\n");
 }
@@ -181,19 +201,23 @@ Reply AccountApi::registerUser(Call& call) {
     if (hash.empty()) return Reply::error(503, "The service is busy. Please try again later.");
 
     auto tx = ctx_.db.begin();
+    // Registrations of one address (on any instance) take turns from here on.
+    tx.lock("register:" + email);
+    if (!phone.empty()) tx.lock("register:" + phone);
     taken(tx);  // someone may have registered the same address meanwhile
     if (!errors.empty()) return refuse();
     const std::string now = IsoTime::nowUtc();
-    tx.exec(
+    auto inserted = tx.query(
         "INSERT INTO users(name, email, phone_number, password_hash, clinic_id, clinician_id, "
-        "files_key, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        "files_key, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id",
         name, email, phone.empty() ? std::optional<std::string>() : phone, hash, *clinic,
         *clinician, Secrets::newToken(), now, now);
-    const std::int64_t id = tx.lastInsertId();
+    if (!inserted.step()) throw DatabaseError("the new user has no id");
+    const std::int64_t id = inserted.integer(0);
     for (const auto& m : ctx_.content.modules())
         tx.exec("INSERT INTO user_modules(user_id, module, status) VALUES (?, ?, ?)", id,
                 m["name"].get<std::string>(), m.value("initial_status", std::string("Locked")));
-    mailVerification(tx, call.req, id, email);
+    mailVerification(tx, id, email);
     tx.commit();
     return Reply::ok({{"success",
                        "Registration successful! We have sent you an e-mail to confirm your "
@@ -209,16 +233,16 @@ Reply AccountApi::login(Call& call) {
     if (login.size() > 254 || password.size() > 1024) return Reply::error(401, kWrongCredentials);
 
     const std::string throttleKey = "login:" + login;
-    if (std::int64_t wait = ctx_.loginThrottle.blockedFor(throttleKey); wait > 0) {
-        Reply r = Reply::error(429, "Too many failed sign-in attempts. Please try again in " +
-                                        std::to_string((wait + 59) / 60) + " minutes.");
-        r.retryAfter = static_cast<int>(wait);
-        return r;
-    }
     std::int64_t id = 0;
     std::string hash;
     {
         auto tx = ctx_.db.begin();
+        if (std::int64_t wait = ctx_.loginThrottle.blockedFor(tx, throttleKey); wait > 0) {
+            Reply r = Reply::error(429, "Too many failed sign-in attempts. Please try again in " +
+                                            std::to_string((wait + 59) / 60) + " minutes.");
+            r.retryAfter = static_cast<int>(wait);
+            return r;
+        }
         id = findUser(tx, login);
         if (id) {
             auto s = tx.query("SELECT password_hash FROM users WHERE id = ?", id);
@@ -227,15 +251,18 @@ Reply AccountApi::login(Call& call) {
     }
     const bool ok = ctx_.secrets.verifyPassword(password, id ? hash : dummyHash()) && id;
     if (!ok) {
-        ctx_.loginThrottle.fail(throttleKey);
+        auto tx = ctx_.db.begin();
+        ctx_.loginThrottle.fail(tx, throttleKey);
+        tx.commit();
         return Reply::error(401, kWrongCredentials);
     }
-    ctx_.loginThrottle.clear(throttleKey);
 
     const std::string token = Secrets::newToken();
     auto tx = ctx_.db.begin();
-    tx.exec("INSERT INTO sessions(token_hash, user_id, created_at) VALUES (?, ?, ?)",
-            Secrets::digest(token), id, IsoTime::nowSeconds());
+    ctx_.loginThrottle.clear(tx, throttleKey);
+    const std::int64_t now = IsoTime::nowSeconds();
+    tx.exec("INSERT INTO sessions(token_hash, user_id, created_at, last_used_at) VALUES (?, ?, ?, ?)",
+            Secrets::digest(token), id, now, now);
     if (call.has("device_token")) {
         const std::string device = call.field("device_token").substr(0, 512);
         const std::string type = call.field("type");
@@ -261,7 +288,7 @@ Reply AccountApi::login(Call& call) {
 }
 
 Reply AccountApi::logout(Call& call) {
-    const std::string header = call.req.get_header_value("Authorization");
+    const std::string header = call.req.header("Authorization");
     call.db().exec("DELETE FROM sessions WHERE token_hash = ?",
                    Secrets::digest(std::string_view(header).substr(7)));
     return Reply::ok({{"success", "You have been signed out. See you soon!"}}, "Signed out");
@@ -288,20 +315,27 @@ Reply AccountApi::resendVerification(Call& call) {
     auto s = call.db().query("SELECT email, email_verified_at FROM users WHERE id = ?", id);
     s.step();
     if (!s.isNull(1)) return Reply::ok({{"success", "Your e-mail address is already confirmed."}});
-    mailVerification(call.db(), call.req, id, s.text(0));
+    mailVerification(call.db(), id, s.text(0));
     return Reply::ok({{"success", "We have sent you a new confirmation e-mail."}});
 }
 
 Reply AccountApi::verifyEmail(Call& call) {
+    // The link stays valid until it expires, so opening it again says it was done already.
     auto s = call.db().query(
-        "SELECT user_id FROM email_verifications WHERE token_hash = ? AND expires_at > ?",
-        Secrets::digest(call.req.matches[1].str()), IsoTime::nowSeconds());
-    if (!s.step()) return Reply::error(404, "This confirmation link is not valid any more.");
+        "SELECT v.user_id, u.email_verified_at FROM email_verifications v JOIN users u ON "
+        "u.id = v.user_id WHERE v.token_hash = ? AND v.expires_at > ?",
+        Secrets::digest(call.req.matches[1]), IsoTime::nowSeconds());
+    if (!s.step())
+        return page(404, "This confirmation link is not valid any more.",
+                    "Please ask for a new confirmation e-mail in the Wisp app.");
+    if (!s.isNull(1))
+        return page(200, "Your e-mail address is already confirmed.",
+                    "You can go back to the Wisp app.");
     const std::int64_t id = s.integer(0);
     call.db().exec("UPDATE users SET email_verified_at = ?, updated_at = ? WHERE id = ?",
                    IsoTime::nowUtc(), IsoTime::nowUtc(), id);
-    call.db().exec("DELETE FROM email_verifications WHERE user_id = ?", id);
-    return Reply::ok({{"success", "Thank you! Your e-mail address is confirmed."}});
+    return page(200, "Your e-mail address is confirmed.",
+                "Thank you! You can go back to the Wisp app.");
 }
 
 Reply AccountApi::resetPassword(Call& call) {
@@ -342,26 +376,28 @@ Reply AccountApi::resetPassword(Call& call) {
 }
 
 Reply AccountApi::verifyCode(Call& call) {
-    const std::string throttleKey = "code:" + call.req.remote_addr;
-    if (std::int64_t wait = ctx_.codeThrottle.blockedFor(throttleKey); wait > 0) {
+    const std::string throttleKey = "code:" + call.req.remoteAddr;
+    auto& tx = call.db();
+    // A wrong code is counted even though nothing else of the answer is kept.
+    auto wrong = [&](const std::string& text) {
+        ctx_.codeThrottle.fail(tx, throttleKey);
+        Reply r = Reply::error(422, text);
+        r.keepChanges = true;
+        return r;
+    };
+    if (std::int64_t wait = ctx_.codeThrottle.blockedFor(tx, throttleKey); wait > 0) {
         Reply r = Reply::error(429, "Too many wrong codes. Please ask for a new code later.");
         r.retryAfter = static_cast<int>(wait);
         return r;
     }
     const std::string otp = trim(call.field("otp"));
-    if (otp.size() != 6 || !std::all_of(otp.begin(), otp.end(), ::isdigit)) {
-        ctx_.codeThrottle.fail(throttleKey);
-        return Reply::error(422, "Please enter the six-digit code from the e-mail.");
-    }
-    auto& tx = call.db();
+    if (otp.size() != 6 || !std::all_of(otp.begin(), otp.end(), ::isdigit))
+        return wrong("Please enter the six-digit code from the e-mail.");
     auto s = tx.query(
         "SELECT id FROM password_resets WHERE code_hash = ? AND used = 0 AND expires_at > ? "
         "AND tries < ?",
         Secrets::digest(otp), IsoTime::nowSeconds(), ctx_.settings.resetMaxTries);
-    if (!s.step()) {
-        ctx_.codeThrottle.fail(throttleKey);
-        return Reply::error(422, kBadCode);
-    }
+    if (!s.step()) return wrong(kBadCode);
     const std::int64_t resetId = s.integer(0);
     const std::string token = Secrets::newToken();
     tx.exec("UPDATE password_resets SET reset_token_hash = ? WHERE id = ?", Secrets::digest(token),
@@ -389,8 +425,8 @@ Reply AccountApi::createPassword(Call& call) {
         if (!Secrets::equal(Secrets::digest(otp), s.text(2))) {
             // A wrong code counts as a try; the fifth wrong try ends the reset.
             tx.exec(
-                "UPDATE password_resets SET tries = tries + 1, used = (tries + 1 >= ?) WHERE "
-                "id = ?",
+                "UPDATE password_resets SET tries = tries + 1, used = CASE WHEN tries + 1 >= ? "
+                "THEN 1 ELSE 0 END WHERE id = ?",
                 ctx_.settings.resetMaxTries, resetId);
             tx.commit();
             return Reply::error(422, kBadCode);

@@ -34,7 +34,7 @@ class AccountApi {
 
     // Finds a user by e-mail address or by "+code-number"; 0 when there is none.
     static std::int64_t findUser(Database::Transaction& tx, const std::string& login);
-    void mailVerification(Database::Transaction& tx, const httplib::Request& req,
+    void mailVerification(Database::Transaction& tx,
                           std::int64_t userId, const std::string& email);
 
     // Verified against for unknown users, so timing tells nothing; made at the first sign-in

@@ -7,10 +7,10 @@
 #include <map>
 #include <string>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "service/Database.hpp"
+#include "service/HttpRequest.hpp"
 
 namespace wisp::service {
 
@@ -47,7 +47,7 @@ struct Reply {
 };
 
 struct Call {
-    const httplib::Request& req;
+    const HttpRequest& req;
     Database::Transaction* tx = nullptr;  // null for routes that lock on their own
     std::int64_t userId = 0;
     Form form;

@@ -1,32 +1,39 @@
 #pragma once
-// The service's SQLite database: opens the file (WAL, synchronous=FULL), creates the schema,
-// and hands out transactions. Every read and write happens inside a Transaction, which also
-// holds the database's lock, so request threads never interleave inside one.
+// The service's database: SQLite (one file, the embedded default) or PostgreSQL (shared by
+// several instances), behind one interface. open() picks the backend, brings the schema up to
+// date and hands out transactions. Every read and write happens inside a Transaction; a
+// transaction that commits returns only when its work is durable. Any thread may begin one.
 
 #include <cstdint>
-#include <filesystem>
-#include <mutex>
+#include <memory>
+#include <string>
 #include <string_view>
 
+#include "service/DatabaseSession.hpp"
 #include "service/Statement.hpp"
 
 namespace wisp::service {
 
+struct ServiceSettings;
+
 class Database {
   public:
-    explicit Database(const std::filesystem::path& file);  // throws DatabaseError
-    ~Database();
+    enum class Backend { Sqlite, Postgres };
+
+    // The PostgreSQL database of settings.databaseUrl, else the SQLite file
+    // settings.database. Throws DatabaseError.
+    static std::unique_ptr<Database> open(const ServiceSettings& settings);
+    virtual ~Database() = default;
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // A write transaction (BEGIN IMMEDIATE) that rolls back unless commit() ran.
+    // A write transaction that rolls back unless commit() ran.
     class Transaction {
       public:
-        explicit Transaction(Database& db);
-        ~Transaction();
-        Transaction(const Transaction&) = delete;
+        explicit Transaction(Database& db) : session_(db.session()) {}
+        Transaction(Transaction&&) noexcept = default;
 
-        Statement prepare(std::string_view sql);
+        Statement prepare(std::string_view sql) { return Statement(*session_, sql); }
         template <class... A>
         Statement query(std::string_view sql, const A&... args) {
             Statement s = prepare(sql);
@@ -41,27 +48,31 @@ class Database {
             }
             return changes();
         }
-        std::int64_t lastInsertId() const;
-        int changes() const;
-        void commit();
+        int changes() const { return session_->changes(); }
+        // Holds other transactions that lock the same key (a user's id, say) until this
+        // one ends, on every instance that shares the database.
+        void lock(std::int64_t key) { session_->lock(key); }
+        void lock(std::string_view name);
+        void script(std::string_view sql) { session_->script(sql); }
+        void commit() { session_->commit(); }
 
       private:
-        Database& db_;
-        std::unique_lock<std::mutex> lock_;
-        bool done_ = false;
+        std::unique_ptr<DatabaseSession> session_;
     };
 
     Transaction begin() { return Transaction(*this); }
 
-    // True when the database was created by this open (and so wants the seed).
+    virtual Backend backend() const = 0;
+    // True when the database had no content yet (and so wants the seed).
     bool isNew() const { return isNew_; }
 
-  private:
-    void execRaw(const char* sql);
-    void createSchema();
+  protected:
+    Database() = default;
+    virtual std::unique_ptr<DatabaseSession> session() = 0;
+    // Brings the schema up to date; run by open().
+    void migrate();
 
-    struct sqlite3* db_ = nullptr;
-    std::mutex mutex_;
+  private:
     bool isNew_ = false;
 };
 

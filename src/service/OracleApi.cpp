@@ -112,7 +112,8 @@ Reply OracleApi::weeklyQuestion(Call& call) {
 std::string OracleApi::awardBrush(Call& call, const std::string& key) {
     if (key.empty() || !ctx_.content.findBrush(key)) return {};
     call.db().exec(
-        "INSERT OR IGNORE INTO user_brushes(user_id, brush, unlocked_at) VALUES (?, ?, ?)",
+        "INSERT INTO user_brushes(user_id, brush, unlocked_at) VALUES (?, ?, ?) "
+        "ON CONFLICT DO NOTHING",
         call.userId, key, IsoTime::nowSeconds());
     return key;
 }

@@ -1,8 +1,5 @@
 #include "service/PaintingApi.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -13,18 +10,6 @@
 #include "service/Secrets.hpp"
 
 namespace wisp::service {
-
-namespace {
-
-bool fsyncPath(const std::filesystem::path& p, int flags) {
-    int fd = ::open(p.c_str(), flags);
-    if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-}  // namespace
 
 PaintingApi::PaintingApi(ServiceContext& context) : ctx_(context) {
     auto bind = [this](Reply (PaintingApi::*m)(Call&)) {
@@ -43,26 +28,25 @@ bool PaintingApi::isPlainName(const std::string& name) {
     return std::regex_match(name, pattern) && name.find("..") == std::string::npos;
 }
 
-bool PaintingApi::writeFile(const std::filesystem::path& file, const std::string& bytes) {
+void PaintingApi::importFiles(Database& db, const std::filesystem::path& folder) {
     std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    const auto temp = file.parent_path() / ("." + Secrets::newToken().substr(0, 16) + ".tmp");
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (fd < 0) return false;
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        ok = n > 0;
-        if (ok) done += static_cast<size_t>(n);
+    if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return;
+    auto tx = db.begin();
+    std::vector<std::pair<std::int64_t, std::filesystem::path>> missing;
+    {
+        auto s = tx.query(
+            "SELECT p.id, u.files_key, p.file FROM paintings p JOIN users u ON u.id = p.user_id "
+            "WHERE p.image IS NULL");
+        while (s.step()) missing.emplace_back(s.integer(0), folder / s.text(1) / s.text(2));
     }
-    ok = ok && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
+    for (const auto& [id, file] : missing) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) continue;
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        tx.exec("UPDATE paintings SET image = ? WHERE id = ?", Blob{bytes.str()}, id);
     }
-    return fsyncPath(file.parent_path(), O_RDONLY | O_DIRECTORY);
+    tx.commit();
 }
 
 std::string PaintingApi::filesKey(Call& call) const {
@@ -109,15 +93,15 @@ Reply PaintingApi::save(Call& call) {
             return Reply::error(422, "The painting is not valid Base64 text.");
         if (std::string problem = PngCheck::problem(png); !problem.empty())
             return Reply::error(422, problem);
-        if (!writeFile(ctx_.settings.files / key / name, png))
-            return Reply::error(503, "The painting could not be stored. Please try again later.");
         // The same name saved again replaces its painting instead of adding one.
         tx.exec(
             "INSERT INTO paintings(user_id, file, created_at, brush, meditation_time, words, "
-            "saved_at) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT(user_id, file) DO UPDATE SET "
-            "created_at = excluded.created_at, brush = excluded.brush, meditation_time = "
-            "excluded.meditation_time, words = excluded.words",
-            call.userId, name, createdAt, brush, meditationTime, wordList.dump(), now);
+            "saved_at, image) VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(user_id, file) DO "
+            "UPDATE SET created_at = excluded.created_at, brush = excluded.brush, "
+            "meditation_time = excluded.meditation_time, words = excluded.words, image = "
+            "excluded.image",
+            call.userId, name, createdAt, brush, meditationTime, wordList.dump(), now,
+            Blob{std::move(png)});
     }
     if (!wordList.empty()) {
         tx.exec("UPDATE users SET feeling_words = ? WHERE id = ?", wordList.dump(), call.userId);
@@ -127,12 +111,12 @@ Reply PaintingApi::save(Call& call) {
             call.userId, module, stage, wordList.dump(), now);
     }
     return Reply::ok({{"success", "Your painting has been saved."},
-                      {"painting_url", ctx_.baseUrl(call.req) + "paintings/" + key},
+                      {"painting_url", ctx_.publicUrl() + "paintings/" + key},
                       {"file", image.empty() ? std::string() : name}});
 }
 
 Reply PaintingApi::list(Call& call) {
-    const bool withWords = call.req.get_param_value("words") == "true";
+    const bool withWords = call.req.param("words") == "true";
     Json paintings = Json::array();
     auto s = call.db().query(
         "SELECT id, meditation_time, file, created_at, brush, words FROM paintings WHERE "
@@ -158,25 +142,20 @@ Reply PaintingApi::list(Call& call) {
         paintings.push_back(std::move(p));
     }
     return Reply::ok({{"paintings", std::move(paintings)},
-                      {"painting_url", ctx_.baseUrl(call.req) + "paintings/" + filesKey(call)}});
+                      {"painting_url", ctx_.publicUrl() + "paintings/" + filesKey(call)}});
 }
 
 Reply PaintingApi::download(Call& call) {
-    const std::string key = call.req.matches[1].str();
-    const std::string name = call.req.matches[2].str();
+    const std::string key = call.req.matches[1];
+    const std::string name = call.req.matches[2];
     if (!isPlainName(name)) return Reply::error(404, "Not found.");
-    // Only files the database lists are served, so the path never comes from outside alone.
     auto s = call.db().query(
-        "SELECT 1 FROM paintings p JOIN users u ON u.id = p.user_id WHERE u.files_key = ? AND "
-        "p.file = ?",
+        "SELECT p.image FROM paintings p JOIN users u ON u.id = p.user_id WHERE u.files_key = ? "
+        "AND p.file = ? AND p.image IS NOT NULL",
         key, name);
     if (!s.step()) return Reply::error(404, "Not found.");
-    std::ifstream in(ctx_.settings.files / key / name, std::ios::binary);
-    if (!in) return Reply::error(404, "Not found.");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
     Reply r;
-    r.rawBody = bytes.str();
+    r.rawBody = s.blob(0);
     r.contentType = "image/png";
     return r;
 }

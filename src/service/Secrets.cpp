@@ -2,7 +2,10 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <semaphore>
+#include <thread>
 
 namespace wisp::service {
 
@@ -13,6 +16,19 @@ std::string toHex(const unsigned char* bytes, size_t n) {
     out.resize(n * 2);
     return out;
 }
+// Each hash holds its memory cost (64 MiB when interactive) while it runs, so no more run at
+// once than there are cores; the rest wait their turn.
+std::counting_semaphore<>& hashSlots() {
+    static std::counting_semaphore<> slots(
+        static_cast<std::ptrdiff_t>(std::max(1u, std::thread::hardware_concurrency())));
+    return slots;
+}
+
+struct HashSlot {
+    HashSlot() { hashSlots().acquire(); }
+    ~HashSlot() { hashSlots().release(); }
+};
+
 }  // namespace
 
 bool Secrets::init() {
@@ -31,12 +47,14 @@ std::string Secrets::hashPassword(std::string_view password) const {
         mem = crypto_pwhash_MEMLIMIT_MIN;
     }
     char out[crypto_pwhash_STRBYTES];
+    HashSlot slot;
     if (crypto_pwhash_str(out, password.data(), password.size(), ops, mem) != 0) return {};
     return out;
 }
 
 bool Secrets::verifyPassword(std::string_view password, const std::string& hash) const {
     if (hash.empty()) return false;
+    HashSlot slot;
     return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Password hashing and random secrets (libsodium). Stateless apart from the cost setting;
-// any thread may call it. Nothing it returns is ever written to a log.
+// any thread may call it; hashes run at most one per core at a time. Nothing it returns is ever written to a log.
 
 #include <string>
 #include <string_view>

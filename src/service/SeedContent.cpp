@@ -75,7 +75,10 @@ std::optional<SeedContent> SeedContent::parse(std::string_view text, std::string
 void SeedContent::store(Database& db) const {
     auto tx = db.begin();
     for (const char* s : kSections)
-        tx.exec("INSERT OR REPLACE INTO content(name, json) VALUES (?, ?)", s, doc_[s].dump());
+        tx.exec(
+            "INSERT INTO content(name, json) VALUES (?, ?) ON CONFLICT(name) DO UPDATE SET "
+            "json = excluded.json",
+            s, doc_[s].dump());
     tx.commit();
 }
 

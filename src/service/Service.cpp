@@ -88,6 +88,15 @@ std::string statusText(int status) {
     }
 }
 
+bool readFile(const std::filesystem::path& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    out = buf.str();
+    return true;
+}
+
 bool validIdempotencyKey(const std::string& key) {
     if (key.empty() || key.size() > 200) return false;
     for (unsigned char c : key)
@@ -119,20 +128,14 @@ std::unique_ptr<Service> Service::create(const ServiceSettings& given, std::stri
     if (settings.files.empty()) settings.files = home / "files";
     std::unique_ptr<Service> s(new Service(settings));
     try {
-        s->db_ = std::make_unique<Database>(settings.database);
+        s->db_ = Database::open(settings);
         if (s->db_->isNew()) {
             std::string text;
             if (settings.seed.empty()) {
                 text = std::string(SeedContent::builtIn());
-            } else {
-                std::ifstream in(settings.seed, std::ios::binary);
-                if (!in) {
-                    error = "cannot read the seed file " + settings.seed.string();
-                    return nullptr;
-                }
-                std::ostringstream buf;
-                buf << in.rdbuf();
-                text = buf.str();
+            } else if (!readFile(settings.seed, text)) {
+                error = "cannot read the seed file " + settings.seed.string();
+                return nullptr;
             }
             auto seed = SeedContent::parse(text, error);
             if (!seed) return nullptr;
@@ -140,54 +143,34 @@ std::unique_ptr<Service> Service::create(const ServiceSettings& given, std::stri
         }
         s->content_ = SeedContent::load(*s->db_, error);
         if (!s->content_) return nullptr;
+        PaintingApi::importFiles(*s->db_, settings.files);
     } catch (const DatabaseError& e) {
         error = e.what();
         return nullptr;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(settings.files, ec);
-    if (ec) {
-        error = "cannot create " + settings.files.string() + ": " + ec.message();
+    s->outbox_ = std::make_unique<Outbox>(settings.outbox, settings.mailFrom);
+    s->tls_ = !settings.certificate.empty() || !settings.privateKey.empty();
+    std::string certificate, key;
+    if (s->tls_ && (!readFile(settings.certificate, certificate) ||
+                    !readFile(settings.privateKey, key))) {
+        error = "cannot read the certificate or key";
         return nullptr;
     }
-    s->outbox_ = std::make_unique<Outbox>(settings.outbox, settings.mailFrom);
+
+    HttpLimits limits = settings.http;
+    limits.maxBodyBytes = settings.maxBodyBytes;
+    limits.workers = settings.threads;
+    s->server_ = HttpServer::bind(settings.host, settings.port, limits, certificate, key, error);
+    if (!s->server_) return nullptr;
+    s->port_ = s->server_->port();
+    // Links in mails and painting addresses come from the configured address only, or from
+    // the address we listen on; never from what a request claims.
+    settings.publicBaseUrl = settings.publicBaseUrl.empty() ? s->baseUrl() : settings.publicBaseUrl;
+    if (settings.publicBaseUrl.back() != '/') settings.publicBaseUrl += '/';
     s->settings_ = settings;
-    s->tls_ = !settings.certificate.empty() || !settings.privateKey.empty();
     s->context_.reset(new ServiceContext{s->settings_, *s->db_, *s->content_, s->secrets_,
                                          *s->outbox_, s->loginThrottle_, s->codeThrottle_,
                                          s->tls_});
-
-    if (s->tls_) {
-        auto tls = std::make_unique<httplib::SSLServer>(settings.certificate.c_str(),
-                                                        settings.privateKey.c_str());
-        if (!tls->is_valid()) {
-            error = "the certificate or key cannot be used";
-            return nullptr;
-        }
-        s->server_ = std::move(tls);
-    } else {
-        s->server_ = std::make_unique<httplib::Server>();
-    }
-    auto& server = *s->server_;
-    const int threads = settings.threads < 1 ? 1 : settings.threads;
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    server.set_tcp_nodelay(true);
-    server.set_keep_alive_max_count(1000);
-    server.set_keep_alive_timeout(10);
-    server.set_read_timeout(30);
-    server.set_write_timeout(30);
-    server.set_payload_max_length(settings.maxBodyBytes);
-    server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty()) {
-            Json body{{"message", statusText(res.status)},
-                      {"data", {{"error", statusText(res.status)}}}};
-            res.set_content(body.dump(), "application/json");
-        }
-    });
-    server.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-            send(Reply::error(500, statusText(500)), res);
-        });
 
     s->account_ = std::make_unique<AccountApi>(*s->context_);
     s->oracle_ = std::make_unique<OracleApi>(*s->context_);
@@ -196,143 +179,154 @@ std::unique_ptr<Service> Service::create(const ServiceSettings& given, std::stri
     s->journal_ = std::make_unique<JournalApi>(*s->context_);
     // A fixed answer that touches nothing: for health checks, and the baseline that the
     // benchmarks compare real endpoints with.
-    s->mount({"GET", "health", Access::Public, Input::None,
-              [](Call&) {
-                  return Reply::ok({{"status", "ok"}}, "ok");
-              },
-              Locking::Manual});
+    s->routes_.push_back({{"GET", "health", Access::Public, Input::None,
+                           [](Call&) { return Reply::ok({{"status", "ok"}}, "ok"); },
+                           Locking::Manual},
+                          std::regex("health")});
     for (const auto* routes :
          {&s->account_->routes(), &s->oracle_->routes(), &s->progress_->routes(),
           &s->painting_->routes(), &s->journal_->routes()})
-        for (const auto& r : *routes) s->mount(r);
+        for (const auto& r : *routes) s->routes_.push_back({r, std::regex(r.pattern)});
 
-    if (settings.port == 0) {
-        s->port_ = server.bind_to_any_port(settings.host);
-        if (s->port_ < 0) {
-            error = "cannot bind " + settings.host;
-            return nullptr;
-        }
-    } else {
-        if (!server.bind_to_port(settings.host, settings.port)) {
-            error = "cannot bind " + settings.host + ":" + std::to_string(settings.port);
-            return nullptr;
-        }
-        s->port_ = settings.port;
-    }
+    Service* self = s.get();
+    if (!s->server_->serve([self](HttpRequest& req) { return self->dispatch(req); }, error))
+        return nullptr;
     return s;
 }
 
 std::string Service::baseUrl() const {
     std::string host = settings_.host == "0.0.0.0" ? "127.0.0.1" : settings_.host;
+    if (host == "::") host = "::1";
     if (host.find(':') != std::string::npos) host = "[" + host + "]";
     return std::string(tls_ ? "https" : "http") + "://" + host + ":" + std::to_string(port_) +
            "/api/";
 }
 
 bool Service::run() {
-    return server_->listen_after_bind();
+    std::unique_lock lock(runMutex_);
+    running_ = true;
+    runWake_.notify_all();
+    runWake_.wait(lock, [this] { return stopped_; });
+    return true;
 }
 
 void Service::stop() {
+    {
+        std::lock_guard lock(runMutex_);
+        if (stopped_) return;
+        stopped_ = true;
+    }
+    runWake_.notify_all();
     if (server_) server_->stop();
 }
 
 void Service::waitUntilRunning() const {
-    for (int i = 0; i < 5000 && !server_->is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::unique_lock lock(runMutex_);
+    runWake_.wait_for(lock, std::chrono::seconds(5), [this] { return running_ || stopped_; });
 }
 
-void Service::mount(const Route& route) {
-    auto handler = [this, route](const httplib::Request& req, httplib::Response& res) {
-        handle(route, req, res);
-    };
-    const std::string pattern = "/api/" + route.pattern;
-    if (route.method == "GET")
-        server_->Get(pattern, handler);
-    else
-        server_->Post(pattern, handler);
-}
-
-void Service::send(const Reply& reply, httplib::Response& res) {
+HttpResponse Service::send(const Reply& reply) {
+    HttpResponse res;
     res.status = reply.status;
-    if (reply.retryAfter > 0) res.set_header("Retry-After", std::to_string(reply.retryAfter));
+    if (reply.retryAfter > 0) res.headers.emplace_back("Retry-After", std::to_string(reply.retryAfter));
     if (!reply.contentType.empty()) {
-        res.set_content(reply.rawBody, reply.contentType.c_str());
-        return;
+        res.body = reply.rawBody;
+        res.contentType = reply.contentType;
+        return res;
     }
-    res.set_content(reply.body.dump(-1, ' ', false, Json::error_handler_t::replace),
-                    "application/json");
+    res.body = reply.body.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return res;
 }
 
-bool Service::authenticate(Database::Transaction& tx, const httplib::Request& req, Call& call) {
-    const std::string header = req.get_header_value("Authorization");
+HttpResponse Service::dispatch(HttpRequest& req) {
+    static const std::string kPrefix = "/api/";
+    if (req.path.compare(0, kPrefix.size(), kPrefix) == 0) {
+        const std::string rest = req.path.substr(kPrefix.size());
+        const std::string method = req.method == "HEAD" ? "GET" : req.method;
+        std::string allowed;
+        for (const auto& m : routes_) {
+            std::smatch match;
+            if (!std::regex_match(rest, match, m.pattern)) continue;
+            if (m.route.method == method) {
+                for (const auto& group : match) req.matches.push_back(group.str());
+                return handle(m.route, req);
+            }
+            if (allowed.find(m.route.method) == std::string::npos)
+                allowed += (allowed.empty() ? "" : ", ") + m.route.method;
+        }
+        if (!allowed.empty()) {
+            HttpResponse res = send(Reply::error(405, statusText(405)));
+            res.headers.emplace_back("Allow", allowed);
+            return res;
+        }
+    }
+    return send(Reply::error(404, statusText(404)));
+}
+
+bool Service::authenticate(Database::Transaction& tx, const HttpRequest& req, Call& call) {
+    const std::string header = req.header("Authorization");
     static const std::string kScheme = "Bearer ";
     if (header.size() != kScheme.size() + 64 || header.compare(0, kScheme.size(), kScheme) != 0)
         return false;
-    auto s = tx.query("SELECT user_id FROM sessions WHERE token_hash = ?",
-                      Secrets::digest(std::string_view(header).substr(kScheme.size())));
+    const std::string digest = Secrets::digest(std::string_view(header).substr(kScheme.size()));
+    auto s = tx.query("SELECT user_id, last_used_at FROM sessions WHERE token_hash = ?", digest);
     if (!s.step()) return false;
+    const std::int64_t now = IsoTime::nowSeconds(), lastUsed = s.integer(1);
+    const std::int64_t idle = settings_.tokenIdleTime.count();
+    if (now - lastUsed > idle) return false;  // expired: the app signs in again
     call.userId = s.integer(0);
+    // One user's requests take turns, on whichever instance they arrive.
+    tx.lock(call.userId);
+    // The last use is kept coarsely, so most requests read without writing.
+    if (now - lastUsed >= std::min<std::int64_t>(60, idle / 2))
+        tx.exec("UPDATE sessions SET last_used_at = ? WHERE token_hash = ?", now, digest);
     return true;
 }
 
-void Service::handle(const Route& route, const httplib::Request& req, httplib::Response& res) {
+HttpResponse Service::handle(const Route& route, HttpRequest& req) {
     Call call{req};
     try {
         std::optional<Database::Transaction> tx;
         if (route.locking == Locking::Auto) {
             tx.emplace(*db_);
             call.tx = &*tx;
-            if (route.access == Access::Bearer && !authenticate(*tx, req, call)) {
-                send(Reply::error(401, "Unauthenticated."), res);
-                return;
-            }
+            if (route.access == Access::Bearer && !authenticate(*tx, req, call))
+                return send(Reply::error(401, "Unauthenticated."));
         }
         if (route.input == Input::Form) {
-            const std::string type = req.get_header_value("Content-Type");
-            if (!req.body.empty() && type.rfind("application/x-www-form-urlencoded", 0) != 0) {
-                send(Reply::error(415, "Send the fields as a URL-encoded form."), res);
-                return;
-            }
-            if (!parseForm(req.body, call.form)) {
-                send(Reply::error(400, "The form fields are not properly encoded."), res);
-                return;
-            }
+            const std::string type = req.header("Content-Type");
+            if (!req.body.empty() && type.rfind("application/x-www-form-urlencoded", 0) != 0)
+                return send(Reply::error(415, "Send the fields as a URL-encoded form."));
+            if (!parseForm(req.body, call.form))
+                return send(Reply::error(400, "The form fields are not properly encoded."));
         } else if (route.input == Input::Json) {
             call.body = Json::parse(req.body, nullptr, false);
-            if (call.body.is_discarded()) {
-                send(Reply::error(400, "The request body is not valid JSON."), res);
-                return;
-            }
-            if (!call.body.is_object()) {
-                send(Reply::error(422, "The request body must be a JSON object."), res);
-                return;
-            }
+            if (call.body.is_discarded())
+                return send(Reply::error(400, "The request body is not valid JSON."));
+            if (!call.body.is_object())
+                return send(Reply::error(422, "The request body must be a JSON object."));
         }
 
         // A request that was answered before under the same key gets that answer again and
         // changes nothing; the key is stored in the same transaction as the change it names.
         std::string idemKey;
         if (tx && route.access == Access::Bearer && req.method == "POST" &&
-            req.has_header("Idempotency-Key")) {
-            idemKey = req.get_header_value("Idempotency-Key");
-            if (!validIdempotencyKey(idemKey)) {
-                send(Reply::error(400, "The Idempotency-Key header is not valid."), res);
-                return;
-            }
+            req.hasHeader("Idempotency-Key")) {
+            idemKey = req.header("Idempotency-Key");
+            if (!validIdempotencyKey(idemKey))
+                return send(Reply::error(400, "The Idempotency-Key header is not valid."));
             auto s = tx->query(
                 "SELECT method, path, status, body FROM idempotency WHERE user_id = ? AND key = ?",
                 call.userId, idemKey);
             if (s.step()) {
-                if (s.text(0) != req.method || s.text(1) != req.path) {
-                    send(Reply::error(422, "This Idempotency-Key was used for another request."),
-                         res);
-                    return;
-                }
+                if (s.text(0) != req.method || s.text(1) != req.path)
+                    return send(
+                        Reply::error(422, "This Idempotency-Key was used for another request."));
+                HttpResponse res;
                 res.status = static_cast<int>(s.integer(2));
-                res.set_header("Idempotent-Replayed", "true");
-                res.set_content(s.text(3), "application/json");
-                return;
+                res.headers.emplace_back("Idempotent-Replayed", "true");
+                res.body = s.text(3);
+                return res;
             }
         }
 
@@ -351,11 +345,11 @@ void Service::handle(const Route& route, const httplib::Request& req, httplib::R
                 tx->commit();
             }
         }
-        send(reply, res);
+        return send(reply);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "wisp-service: %s %s failed: %s\n", req.method.c_str(),
                      req.path.c_str(), e.what());
-        send(Reply::error(500, statusText(500)), res);
+        return send(Reply::error(500, statusText(500)));
     }
 }
 

@@ -1,16 +1,19 @@
 #pragma once
-// The reference REST service: an HTTP(S) server whose routes live under /api/, backed by one
-// SQLite database, an outbox of mail files and a folder of painting files. Construct it with
-// create(), then run() it on a thread of your own (it blocks until stop()); stop() may be
-// called from any thread.
+// The reference REST service: routes under /api/ served by an event-driven HTTP(S) server,
+// backed by a database (SQLite or PostgreSQL) and an outbox of mail files. Construct it with
+// create() (which binds the port and starts serving), then run() it on a thread of your own
+// (it blocks until stop()); stop() may be called from any thread.
 
-#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <regex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "service/Call.hpp"
+#include "service/HttpServer.hpp"
 #include "service/ServiceContext.hpp"
 
 namespace wisp::service {
@@ -35,15 +38,20 @@ class Service {
     // Serves requests until stop(); false when the server failed.
     bool run();
     void stop();
-    // Waits until run() is accepting connections.
+    // Waits until run() has been entered (the server accepts from create() on).
     void waitUntilRunning() const;
 
   private:
+    struct Mounted {
+        Route route;
+        std::regex pattern;
+    };
+
     Service(const ServiceSettings& settings);
-    void mount(const Route& route);
-    void handle(const Route& route, const httplib::Request& req, httplib::Response& res);
-    bool authenticate(Database::Transaction& tx, const httplib::Request& req, Call& call);
-    static void send(const Reply& reply, httplib::Response& res);
+    HttpResponse dispatch(HttpRequest& req);
+    HttpResponse handle(const Route& route, HttpRequest& req);
+    bool authenticate(Database::Transaction& tx, const HttpRequest& req, Call& call);
+    static HttpResponse send(const Reply& reply);
 
     ServiceSettings settings_;
     std::unique_ptr<Database> db_;
@@ -53,7 +61,12 @@ class Service {
     Throttle loginThrottle_;
     Throttle codeThrottle_;
     std::unique_ptr<ServiceContext> context_;
-    std::unique_ptr<httplib::Server> server_;
+    std::vector<Mounted> routes_;
+    std::unique_ptr<HttpServer> server_;
+    mutable std::mutex runMutex_;
+    mutable std::condition_variable runWake_;
+    bool running_ = false;
+    bool stopped_ = false;
     std::unique_ptr<AccountApi> account_;
     std::unique_ptr<OracleApi> oracle_;
     std::unique_ptr<ProgressApi> progress_;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "service/HttpServer.hpp"
 #include "service/Secrets.hpp"
 
 namespace wisp::service {
@@ -14,14 +15,15 @@ namespace wisp::service {
 struct ServiceSettings {
     std::string host = "127.0.0.1";  // loopback unless told otherwise
     int port = 0;                    // 0: any free port
-    std::filesystem::path database = "wisp.db";
+    std::filesystem::path database = "wisp.db";  // the SQLite file
+    std::string databaseUrl;                      // "postgresql://…": PostgreSQL instead
     std::filesystem::path outbox;       // empty: "outbox" beside the database
     std::filesystem::path files;        // empty: "files" beside the database
     std::filesystem::path seed;         // empty: the seed compiled into the program
     std::filesystem::path certificate;  // both set: serve HTTPS
     std::filesystem::path privateKey;
     // Base address the app reaches the service under ("https://host/api/"); used to build
-    // painting addresses. Empty: taken from the request's Host header.
+    // mailed links and painting addresses. Empty: the address the service listens on.
     std::string publicBaseUrl;
     PasswordCost passwordCost = PasswordCost::Interactive;
     std::size_t maxBodyBytes = 16 * 1024 * 1024;  // room for a Base64 painting
@@ -29,9 +31,12 @@ struct ServiceSettings {
     std::chrono::seconds loginWindow{15 * 60};
     int resetMaxTries = 5;
     std::chrono::seconds resetCodeLifetime{15 * 60};
+    // A sign-in token not used for this long stops working (the app signs in again).
+    std::chrono::seconds tokenIdleTime{30 * 24 * 3600};
     std::chrono::seconds weeklyInterval{7 * 24 * 3600};
     std::string mailFrom = "Wisp <no-reply@wisp.local>";
     int threads = 8;
+    HttpLimits http;  // connection and time limits; its body limit is maxBodyBytes
 };
 
 }  // namespace wisp::service

@@ -1,42 +1,46 @@
 #include "service/Throttle.hpp"
 
+#include "service/Secrets.hpp"
+
 namespace wisp::service {
 
-void Throttle::prune(std::deque<Clock::time_point>& times, Clock::time_point now) const {
-    while (!times.empty() && now - times.front() >= window_) times.pop_front();
+namespace {
+
+std::int64_t nowMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
-std::int64_t Throttle::blockedFor(const std::string& key) {
-    std::lock_guard lock(mutex_);
-    auto it = failures_.find(key);
-    if (it == failures_.end()) return 0;
-    const auto now = Clock::now();
-    prune(it->second, now);
-    if (static_cast<int>(it->second.size()) < maxFailures_) return 0;
-    auto wait =
-        std::chrono::duration_cast<std::chrono::seconds>(it->second.front() + window_ - now);
-    return wait.count() < 1 ? 1 : wait.count();
+}  // namespace
+
+std::int64_t Throttle::windowStart(std::int64_t now) const {
+    return now - std::chrono::duration_cast<std::chrono::milliseconds>(window_).count();
 }
 
-void Throttle::fail(const std::string& key) {
-    std::lock_guard lock(mutex_);
-    auto& times = failures_[key];
-    const auto now = Clock::now();
-    prune(times, now);
-    times.push_back(now);
-    // Bound the memory an attacker can make us hold for one key.
-    while (static_cast<int>(times.size()) > maxFailures_ * 2) times.pop_front();
-    if (failures_.size() > 100000) {
-        for (auto i = failures_.begin(); i != failures_.end();) {
-            prune(i->second, now);
-            i = i->second.empty() ? failures_.erase(i) : std::next(i);
-        }
-    }
+std::int64_t Throttle::blockedFor(Database::Transaction& tx, const std::string& key) const {
+    const std::int64_t now = nowMillis();
+    auto s = tx.query(
+        "SELECT COUNT(*), MIN(failed_at) FROM throttle_failures WHERE key = ? AND failed_at > ?",
+        Secrets::digest(key), windowStart(now));
+    if (!s.step() || s.integer(0) < maxFailures_) return 0;
+    const std::int64_t waitMs = s.integer(1) - windowStart(now);
+    return waitMs < 1000 ? 1 : (waitMs + 999) / 1000;
 }
 
-void Throttle::clear(const std::string& key) {
-    std::lock_guard lock(mutex_);
-    failures_.erase(key);
+void Throttle::fail(Database::Transaction& tx, const std::string& key) {
+    const std::int64_t now = nowMillis();
+    const std::string digest = Secrets::digest(key);
+    tx.exec("INSERT INTO throttle_failures(key, failed_at) VALUES (?, ?)", digest, now);
+    tx.exec("DELETE FROM throttle_failures WHERE key = ? AND failed_at <= ?", digest,
+            windowStart(now));
+    // Now and then, what has left the window for every key.
+    if (++fails_ % 256 == 0)
+        tx.exec("DELETE FROM throttle_failures WHERE failed_at <= ?", windowStart(now));
+}
+
+void Throttle::clear(Database::Transaction& tx, const std::string& key) {
+    tx.exec("DELETE FROM throttle_failures WHERE key = ?", Secrets::digest(key));
 }
 
 }  // namespace wisp::service

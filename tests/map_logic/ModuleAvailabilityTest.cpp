@@ -32,7 +32,7 @@ TEST_F(ModuleAvailabilityTest, NamesAreExactAndUnknownModulesCountAsLocked) {
     EXPECT_EQ(a.GetModule("dojo"), nullptr);
 }
 
-TEST_F(ModuleAvailabilityTest, ALocalUnlockOpensAtOnceAndOnlyTheLastNameWaits) {
+TEST_F(ModuleAvailabilityTest, ALocalUnlockOpensAtOnceAndEveryUnlockWaitsInOrder) {
     User& u = UserData::User();
     u.modulesData = ModuleAvailabilityData{};
     u.modulesData->data = FiveModules();
@@ -40,13 +40,18 @@ TEST_F(ModuleAvailabilityTest, ALocalUnlockOpensAtOnceAndOnlyTheLastNameWaits) {
     a.UnlockModule("Meditation");
     EXPECT_FALSE(a.IsLocked("Meditation"));
     EXPECT_EQ(u.recentlyUnlockedModuleName, "Meditation");
-    a.UnlockModule("Meditation");  // already open: the pending name stays
+    a.UnlockModule("Meditation");  // already open: nothing more waits
     a.UnlockModule("Oracle");
     EXPECT_EQ(u.recentlyUnlockedModuleName, "Meditation");
+    EXPECT_TRUE(u.pendingUnlockedModules.empty());
+    // A second unlock before the map has told the service of the first queues behind it.
     a.UnlockModule("Journal");
-    EXPECT_EQ(u.recentlyUnlockedModuleName, "Journal");
-    UserData::ForgetCache();  // the unlock was saved with the record
-    EXPECT_EQ(UserData::User().recentlyUnlockedModuleName, "Journal");
+    a.UnlockModule("Painting");
+    EXPECT_EQ(u.recentlyUnlockedModuleName, "Meditation");
+    EXPECT_EQ(u.pendingUnlockedModules, (std::vector<std::string>{"Journal", "Painting"}));
+    UserData::ForgetCache();  // the unlocks were saved with the record
+    EXPECT_EQ(UserData::User().recentlyUnlockedModuleName, "Meditation");
+    EXPECT_EQ(UserData::User().pendingUnlockedModules, (std::vector<std::string>{"Journal", "Painting"}));
     EXPECT_FALSE(UserData::User().modulesData->data->IsLocked("Journal"));
 }
 

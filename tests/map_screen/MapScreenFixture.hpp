@@ -61,6 +61,7 @@ protected:
         settings.outbox = dir / "service" / "outbox";
         settings.files = dir / "service" / "files";
         settings.threads = 16;
+        settings.weeklyInterval = weeklyInterval;
         service = wisp::service::EmbeddedService::start(settings, why);
         ASSERT_NE(service, nullptr) << why;
         display = engine::render::SdlDisplay::create(engine::render::SdlDisplay::Mode::Offscreen, &why);
@@ -191,6 +192,8 @@ protected:
         EXPECT_TRUE(display->save_png((folder / (name + ".png")).string(), &error)) << error;
     }
 
+    // How long the service waits before it asks the next weekly question.
+    std::chrono::seconds weeklyInterval{7 * 24 * 3600};
     std::filesystem::path dir;
     std::unique_ptr<wisp::service::EmbeddedService> service;
     std::unique_ptr<engine::render::SdlDisplay> display;

@@ -145,6 +145,42 @@ TEST_F(MapScreenTest, AnUnlockMadeOnThePhoneIsAnnouncedSentAndItsIconLightsUp) {
     EXPECT_TRUE(Shown("journalIcon"));
 }
 
+TEST_F(MapScreenTest, UnlocksEarnedBeforeTheMapIsSeenAgainAreEachSentAndAnnounced) {
+    SignIn();
+    OpenMap();
+    Seconds(7);
+    // The survey opens "Meditation", then the words after a meditation open "Journal", both
+    // before the user returns to the map.
+    UserData::User().modulesData->data->UnlockModule("Meditation");
+    UserData::User().modulesData->data->UnlockModule("Journal");
+
+    OpenMap();
+    MainMapScreenManager& map = Map();
+    EXPECT_EQ(ServiceStatus("Meditation"), "Unlocked");
+    EXPECT_EQ(ServiceStatus("Journal"), "Unlocked");
+    EXPECT_TRUE(UserData::User().recentlyUnlockedModuleName.empty());
+    EXPECT_TRUE(UserData::User().pendingUnlockedModules.empty());
+    ASSERT_TRUE(Shown("meditationUnlockedPanel"));
+    EXPECT_EQ(map.moduleMessageManager->m_moduleName_Text->text(), "Meditation");
+    Run("tap OnUnlockModuleOkayClicked");
+    ASSERT_TRUE(Shown("meditationUnlockedPanel"));
+    EXPECT_EQ(map.moduleMessageManager->m_moduleName_Text->text(), "Journal");
+    Run("tap OnUnlockModuleOkayClicked");
+    EXPECT_FALSE(Shown("meditationUnlockedPanel"));
+    EXPECT_TRUE(map.IsAttentionOn(map.forestIcon));
+    EXPECT_TRUE(map.IsAttentionOn(map.journalIcon));
+
+    // Offline, both go into the queue in the order they were earned.
+    UserData::User().modulesData->data->UnlockModule("Painting");
+    UserData::User().modulesData->data->UnlockModule("Dojo");
+    connectivity.set_connected(false);
+    OpenMap();
+    std::vector<std::string> keys;
+    for (const auto& r : UserData::MissedAPIs().m_Request_List)
+        if (r.endpoint == "user/module/unlock" && r.fields) keys.push_back(r.fields->begin()->second);
+    EXPECT_EQ(keys, (std::vector<std::string>{"Painting", "Dojo"}));
+}
+
 TEST_F(MapScreenTest, AnUnlockTheServiceRefusesIsAnnouncedQueuedAndTheModulesStillRefresh) {
     SignIn();
     OpenMap();

@@ -37,7 +37,7 @@ class ServiceBadInput : public ServiceFixture {
     }
 };
 
-TEST_F(ServiceBadInput, ProtectedEndpointsWantAValidBearerToken) {
+TEST_P(ServiceBadInput, ProtectedEndpointsWantAValidBearerToken) {
     const std::string token = signUp("guard@example.com");
     const std::string forged(64, 'a');
     for (const char* path : {"logout", "getavailability", "surveyquestions", "getweeklyquestion",
@@ -54,7 +54,7 @@ TEST_F(ServiceBadInput, ProtectedEndpointsWantAValidBearerToken) {
     EXPECT_EQ(get("user/modules", token).status, 200);
 }
 
-TEST_F(ServiceBadInput, MalformedAndWronglyTypedBodiesAreRefused) {
+TEST_P(ServiceBadInput, MalformedAndWronglyTypedBodiesAreRefused) {
     const std::string token = signUp("types@example.com");
     expectEnvelope(postRaw("user/journal/save", "{\"created\": ", "application/json", token), 400,
                    "broken JSON");
@@ -130,7 +130,7 @@ TEST_F(ServiceBadInput, MalformedAndWronglyTypedBodiesAreRefused) {
     expectEnvelope(get("no/such/endpoint"), 404, "unknown route");
 }
 
-TEST_F(ServiceBadInput, OversizedBodiesAreRefused) {
+TEST_P(ServiceBadInput, OversizedBodiesAreRefused) {
     const std::string token = signUp("big@example.com");
     Json big = entry("2026-01-01T00:00:00Z", std::string(1536 * 1024, 'x'));
     Answer a = postJson("user/journal/save", big, token);
@@ -138,7 +138,7 @@ TEST_F(ServiceBadInput, OversizedBodiesAreRefused) {
     EXPECT_EQ(journalCount(token), 0u);
 }
 
-TEST_F(ServiceBadInput, PaintingsMustBePlainNamesAndRealPngs) {
+TEST_P(ServiceBadInput, PaintingsMustBePlainNamesAndRealPngs) {
     const std::string token = signUp("paint@example.com");
     const std::string png = base64(tinyPng());
     auto painting = [&](const std::string& name, const std::string& image) {
@@ -174,12 +174,11 @@ TEST_F(ServiceBadInput, PaintingsMustBePlainNamesAndRealPngs) {
     EXPECT_FALSE(std::filesystem::exists("/tmp/wisp-escape.png"));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "x.png"));
     EXPECT_TRUE(get("user/paintings?words=true", token).json["data"]["paintings"].empty());
-    // The files folder holds nothing but the user's own (still empty) folder.
-    for (const auto& e : std::filesystem::recursive_directory_iterator(settings_.files))
-        EXPECT_TRUE(e.is_directory()) << e.path();
+    // Nothing was written beside the database either.
+    EXPECT_FALSE(std::filesystem::exists(settings_.files));
 }
 
-TEST_F(ServiceBadInput, SqlMetacharactersAreJustText) {
+TEST_P(ServiceBadInput, SqlMetacharactersAreJustText) {
     const std::string name = "Robert'); DROP TABLE users;--";
     Answer reg = postForm("register", {{"name", name},
                                        {"email", "o'brien@example.com"},
@@ -204,7 +203,7 @@ TEST_F(ServiceBadInput, SqlMetacharactersAreJustText) {
     EXPECT_EQ(get("clinics").status, 200);
 }
 
-TEST_F(ServiceBadInput, RepeatedLoginFailuresAreThrottled) {
+TEST_P(ServiceBadInput, RepeatedLoginFailuresAreThrottled) {
     signUp("throttle@example.com", "right-pass");
     for (int i = 0; i < 5; ++i)
         expectEnvelope(postForm("login", {{"login", "throttle@example.com"}, {"password", "wrong"}},
@@ -218,7 +217,7 @@ TEST_F(ServiceBadInput, RepeatedLoginFailuresAreThrottled) {
     signUp("other@example.com", "right-pass");
 }
 
-TEST_F(ServiceBadInput, WrongResetCodesRunOut) {
+TEST_P(ServiceBadInput, WrongResetCodesRunOut) {
     signUp("reset@example.com");
     ASSERT_EQ(postForm("password/reset", {{"login", "reset@example.com"}}).status, 200);
     expectEnvelope(postForm("password/reset", {{"login", "nobody@example.com"}}), 404, "unknown");
@@ -233,7 +232,7 @@ TEST_F(ServiceBadInput, WrongResetCodesRunOut) {
                    422, "forged reset token");
 }
 
-TEST_F(ServiceBadInput, IdempotencyKeyAnswersTheSameAndAppliesOnce) {
+TEST_P(ServiceBadInput, IdempotencyKeyAnswersTheSameAndAppliesOnce) {
     const std::string token = signUp("idem@example.com");
     httplib::Headers key{{"Idempotency-Key", "journal-7f3a"}};
     Answer first =
@@ -258,3 +257,5 @@ TEST_F(ServiceBadInput, IdempotencyKeyAnswersTheSameAndAppliesOnce) {
               0u);
     EXPECT_EQ(journalCount(other), 1u);
 }
+
+WISP_ON_BOTH_STORES(ServiceBadInput);

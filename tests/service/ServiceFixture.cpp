@@ -13,7 +13,16 @@ std::string Answer::error() const {
     return e.is_string() ? e.get<std::string>() : e.dump();
 }
 
+std::string storeName(const ::testing::TestParamInfo<Store>& info) {
+    return info.param == Store::Sqlite ? "SQLite" : "PostgreSQL";
+}
+
 void ServiceFixture::SetUp() {
+    if (GetParam() == Store::Postgres) {
+        if (ScratchDatabase::server().empty())
+            GTEST_SKIP() << "WISP_TEST_POSTGRES is not set (scripts/test sets it)";
+        postgres_ = std::make_unique<ScratchDatabase>(ScratchDatabase::server());
+    }
     std::random_device rd;
     dir_ = std::filesystem::path(WISP_BINARY_DIR) / "service-tests" /
            (::testing::UnitTest::GetInstance()->current_test_info()->name() + std::string("-") +
@@ -26,6 +35,7 @@ void ServiceFixture::SetUp() {
     settings_.passwordCost = wisp::service::PasswordCost::Minimal;
     settings_.weeklyInterval = std::chrono::seconds(0);
     settings_.threads = 4;
+    if (postgres_) settings_.databaseUrl = postgres_->url();
     configure(settings_);
     restart();
 }
@@ -45,8 +55,9 @@ void ServiceFixture::restart() {
 void ServiceFixture::TearDown() {
     client_.reset();
     service_.reset();
+    postgres_.reset();
     std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ScratchDatabase.hpp"
 #include "service/EmbeddedService.hpp"
 
 using Json = nlohmann::ordered_json;
@@ -22,7 +23,22 @@ struct Answer {
     std::string error() const;  // data.error as text (or dumped when it is an object)
 };
 
-class ServiceFixture : public ::testing::Test {
+// The store a test runs on; every service test runs on both.
+enum class Store { Sqlite, Postgres };
+std::string storeName(const ::testing::TestParamInfo<Store>& info);
+#define WISP_ON_BOTH_STORES(suite)                                                      \
+    INSTANTIATE_TEST_SUITE_P(Stores, suite,                                             \
+                             ::testing::Values(Store::Sqlite, Store::Postgres), storeName)
+
+// For what does not depend on the store (the HTTP layer).
+#define WISP_ON_SQLITE(suite) \
+    INSTANTIATE_TEST_SUITE_P(Stores, suite, ::testing::Values(Store::Sqlite), storeName)
+
+// For what only PostgreSQL can do (several instances on one database).
+#define WISP_ON_POSTGRESQL(suite) \
+    INSTANTIATE_TEST_SUITE_P(Stores, suite, ::testing::Values(Store::Postgres), storeName)
+
+class ServiceFixture : public ::testing::TestWithParam<Store> {
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -48,6 +64,7 @@ class ServiceFixture : public ::testing::Test {
     static std::string base64(const std::string& bytes);
 
     std::filesystem::path dir_;
+    std::unique_ptr<ScratchDatabase> postgres_;
     wisp::service::ServiceSettings settings_;
     std::unique_ptr<wisp::service::EmbeddedService> service_;
     std::unique_ptr<httplib::Client> client_;

@@ -31,7 +31,7 @@ const Json* module(const Json& modules, const std::string& name) {
 
 class ServiceStory : public ServiceFixture {};
 
-TEST_F(ServiceStory, NewUserWalksEveryModule) {
+TEST_P(ServiceStory, NewUserWalksEveryModule) {
     // Clinics for the registration form, ids as text.
     Answer clinics = get("clinics");
     ASSERT_EQ(clinics.status, 200);
@@ -315,7 +315,7 @@ TEST_F(ServiceStory, NewUserWalksEveryModule) {
     EXPECT_EQ(get("user/modules", token2).status, 401);
 }
 
-TEST_F(ServiceStory, SignInByPhoneNumberAndResendConfirmation) {
+TEST_P(ServiceStory, SignInByPhoneNumberAndResendConfirmation) {
     Answer reg = postForm("register", {{"name", "Ari"},
                                        {"email", "ari@example.org"},
                                        {"password", "pass-word"},
@@ -345,14 +345,20 @@ TEST_F(ServiceStory, SignInByPhoneNumberAndResendConfirmation) {
     std::smatch link;
     const std::string mail = newestMail();
     ASSERT_TRUE(std::regex_search(mail, link, std::regex(R"(/api/(email/verify/[0-9a-f]{64}))")));
-    EXPECT_EQ(get(link[1]).status, 200);
-    EXPECT_EQ(get(link[1]).status, 404);
+    Answer confirmed = get(link[1]);
+    EXPECT_EQ(confirmed.status, 200);
+    EXPECT_NE(confirmed.body.find("Your e-mail address is confirmed."), std::string::npos);
+    EXPECT_EQ(confirmed.headers.find("Content-Type")->second, "text/html; charset=utf-8");
+    Answer again = get(link[1]);
+    EXPECT_EQ(again.status, 200);
+    EXPECT_NE(again.body.find("Your e-mail address is already confirmed."), std::string::npos);
+    EXPECT_EQ(get("email/verify/" + std::string(64, '0')).status, 404);
     login = postForm("login", {{"login", "ari@example.org"}, {"password", "pass-word"}}, "Bearer ");
     EXPECT_FALSE(login.json["data"]["userDetails"]["email_verified_at"].is_null());
     EXPECT_EQ(postForm("resend-verfication-email", {{"login", "nobody@example.org"}}).status, 404);
 }
 
-TEST_F(ServiceStory, AnsweredWritesSurviveARestart) {
+TEST_P(ServiceStory, AnsweredWritesSurviveARestart) {
     const std::string token = signUp("keep@example.com");
     ASSERT_EQ(postJson("user/journal/save",
                        entry("2026-01-02T03:04:05+01:00", "Remember this.", "published"), token)
@@ -364,3 +370,5 @@ TEST_F(ServiceStory, AnsweredWritesSurviveARestart) {
     ASSERT_EQ(journals.json["data"]["journals"].size(), 1u);
     EXPECT_EQ(journals.json["data"]["journals"][0]["message"], "Remember this.");
 }
+
+WISP_ON_BOTH_STORES(ServiceStory);

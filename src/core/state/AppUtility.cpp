@@ -1,12 +1,16 @@
 #include "core/state/AppUtility.hpp"
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "core/net/InternetReachability.hpp"
 #include "core/net/Services.hpp"
 #include "core/state/UserData.hpp"
 #include "engine/core/Engine.hpp"
+#include "engine/data/DateTime.hpp"
 #include "engine/platform/PreferenceStore.hpp"
 
 std::string AppUtility::DeviceToken() {
@@ -33,6 +37,47 @@ std::string AppUtility::GetUserDirectory() {
 void AppUtility::CreateUserDirectory() {
     std::error_code ec;
     std::filesystem::create_directories(GetUserDirectory(), ec);
+}
+
+std::string AppUtility::GetPaintingDirectory() {
+    const auto dir = std::filesystem::path(GetUserDirectory()) / "Painting";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::is_directory(dir, ec)) return {};
+    return dir.string();
+}
+
+bool AppUtility::IsPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+bool AppUtility::IsPaintingPresent(const std::string& name) {
+    if (!IsPlainFileName(name)) return false;
+    const std::string dir = GetPaintingDirectory();
+    std::error_code ec;
+    return !dir.empty() && std::filesystem::is_regular_file(std::filesystem::path(dir) / name, ec);
+}
+
+std::string AppUtility::GetDateTimeNowString() {
+    const auto now = engine::data::DateTime::Now();
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d_%02d_%04d_%02d_%02d_%02d", now.Day(), now.Month(), now.Year(), now.Hour(),
+                  now.Minute(), now.Second());
+    return text;
+}
+
+void AppUtility::LoadPaintings() {
+    auto& saved = UserData::User().painting.saved;
+    if (saved.empty()) return;
+    const std::string dir = GetPaintingDirectory();
+    if (dir.empty()) return;
+    for (auto& painting : saved) {
+        if (!IsPaintingPresent(painting.file)) continue;
+        std::ifstream in(std::filesystem::path(dir) / painting.file, std::ios::binary);
+        painting.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!painting.bytes.empty()) hasSomePaintingToShow = true;
+    }
 }
 
 std::string AppUtility::ActiveSceneName() {

@@ -71,6 +71,18 @@ public:
     static void CreateUserDirectory();
     static std::string UserDirectoryName(const std::string& email);
 
+    // The user's directory + "Painting", created when missing (empty text when it cannot be).
+    static std::string GetPaintingDirectory();
+    // Whether a file `name` lies in the painting directory. Only plain file names count: a
+    // name with a path in it (from the service's list) never reaches outside the directory.
+    static bool IsPaintingPresent(const std::string& name);
+    static bool IsPlainFileName(const std::string& name);
+    // The local time now as "dd_MM_yyyy_HH_mm_ss", the body of a painting's file name.
+    static std::string GetDateTimeNowString();
+    // Reads the file of every saved painting into its bytes; any non-empty one sets
+    // `hasSomePaintingToShow`.
+    static void LoadPaintings();
+
     // Remembers the active scene and opens the loader, which returns there after a replay.
     static void GoToLoader();
     static void LoadScene(const std::string& name, bool blocking = false);

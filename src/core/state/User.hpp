@@ -23,6 +23,9 @@ struct User {
     std::string token;     // never stored in User.dat
     bool isLoggedIn = false;
     std::string recentlyUnlockedModuleName;
+    // Unlocks earned while `recentlyUnlockedModuleName` still waits for the map, oldest first:
+    // the map sends (or queues) and announces each in turn, so none is lost.
+    std::vector<std::string> pendingUnlockedModules;
     std::vector<std::string> quotes_List = DefaultQuotes();
     WordData wordData;
     std::optional<ModuleAvailabilityData> modulesData;
@@ -42,6 +45,6 @@ struct User {
     }
 
     // The stored members: all but the password and the token.
-    WISP_FIELDS(name, email, isLoggedIn, recentlyUnlockedModuleName, quotes_List, wordData,
+    WISP_FIELDS(name, email, isLoggedIn, recentlyUnlockedModuleName, pendingUnlockedModules, quotes_List, wordData,
                 modulesData, oracleSurveyData, oracleAssessmentData, meditation, painting, journal)
 };

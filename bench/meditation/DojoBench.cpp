@@ -1,0 +1,116 @@
+// The cost of the dojo, drawn offscreen at 1920x1080: one whole engine frame of the first
+// set-up screen (the room, Wisp on its cushion and the card) and of the meditation itself (the
+// room dimmed, the mandala turning and breathing, the timer), each against a frame that only
+// clears and presents the same target. The scene is the one the app registers, offline, with
+// its services in a temporary directory.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/Scenes.hpp"
+#include "core/net/InternetReachability.hpp"
+#include "core/net/Services.hpp"
+#include "core/state/AppUtility.hpp"
+#include "core/state/Logger.hpp"
+#include "core/state/PlayerPrefManager.hpp"
+#include "core/state/UserData.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/SceneRegistry.hpp"
+#include "engine/platform/PreferenceStore.hpp"
+#include "engine/platform/ScriptedConnectivity.hpp"
+#include "engine/render/SdlDisplay.hpp"
+#include "meditation/MeditationControlsManager.hpp"
+#include "meditation/MeditationUIManager.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::render::SdlDisplay;
+
+SdlDisplay& Display() {
+    static std::unique_ptr<SdlDisplay> d = [] {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::string error;
+        auto made = SdlDisplay::create(SdlDisplay::Mode::Offscreen, &error);
+        if (!made) std::abort();
+        return made;
+    }();
+    return *d;
+}
+
+// The dojo on the display, past its first second (the tutorial counted as seen).
+class Dojo {
+public:
+    Dojo() {
+        std::random_device rd;
+        dir_ = fs::temp_directory_path() / ("wisp-dojo-bench-" + std::to_string(rd()));
+        fs::create_directories(dir_);
+        prefs_ = std::make_unique<engine::platform::PreferenceStore>(dir_ / "prefs");
+        Services& s = Services::Get();
+        s = Services{};
+        s.connectivity = &connectivity_;
+        s.prefs = prefs_.get();
+        s.dataDirectory = dir_.string();
+        UserData::ForgetCache();
+        AppUtility::Reset();
+        Logger::Reset();
+        PlayerPrefManager::MeditationModuleStarted(true);
+        PlayerPrefManager::DisplayMeditationTips(false);
+        engine_ = std::make_unique<engine::core::Engine>(&Display(), true);
+        engine_->create_persistent("InternetReachability").add<InternetReachability>();
+        app::RegisterMeditationScene(engine_->scenes());
+        engine_->load_scene(SceneName::MeditationModule);
+        Run(1.2);
+    }
+    ~Dojo() {
+        engine_.reset();
+        UserData::ForgetCache();
+        Services::Get() = Services{};
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    void Run(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) engine_->run_frame();
+    }
+    engine::core::Engine& engine() { return *engine_; }
+
+private:
+    fs::path dir_;
+    engine::platform::ScriptedConnectivity connectivity_{false};
+    std::unique_ptr<engine::platform::PreferenceStore> prefs_;
+    std::unique_ptr<engine::core::Engine> engine_;
+};
+
+void BM_ClearAndPresent(benchmark::State& state) {
+    auto& d = Display();
+    for (auto _ : state) {
+        auto& c = d.begin_frame();
+        c.clear({14, 20, 46, 255});
+        d.end_frame();
+    }
+}
+BENCHMARK(BM_ClearAndPresent)->Unit(benchmark::kMillisecond);
+
+void BM_DojoSetupFrame(benchmark::State& state) {
+    Dojo dojo;
+    for (auto _ : state) dojo.engine().run_frame();
+}
+BENCHMARK(BM_DojoSetupFrame)->Unit(benchmark::kMillisecond);
+
+void BM_DojoSessionFrame(benchmark::State& state) {
+    Dojo dojo;
+    auto* controls = MeditationUIManager::Instance()->m_ExerciseScreenManager;
+    controls->HideAllPanels();
+    controls->StartMeditationSession();
+    dojo.Run(9);  // the countdown and the fade in
+    for (auto _ : state) dojo.engine().run_frame();
+}
+BENCHMARK(BM_DojoSessionFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace

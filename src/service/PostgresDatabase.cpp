@@ -1,0 +1,189 @@
+#include "service/PostgresDatabase.hpp"
+
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace wisp::service {
+
+namespace {
+
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+Result checked(PGconn* conn, PGresult* r) {
+    Result result(r, &PQclear);
+    const auto status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        std::string msg = r ? PQresultErrorMessage(r) : PQerrorMessage(conn);
+        while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+        throw DatabaseError(msg);
+    }
+    return result;
+}
+
+class PostgresCursor : public Cursor {
+  public:
+    explicit PostgresCursor(Result r) : r_(std::move(r)), rows_(PQntuples(r_.get())) {}
+
+    bool next() override { return ++row_ < rows_; }
+    std::int64_t integer(int c) const override {
+        const char* v = PQgetvalue(r_.get(), row_, c);
+        if (v[0] == 't' && v[1] == '\0') return 1;  // a boolean expression
+        return std::strtoll(v, nullptr, 10);
+    }
+    double real(int c) const override { return std::strtod(PQgetvalue(r_.get(), row_, c), nullptr); }
+    std::string text(int c) const override {
+        return std::string(PQgetvalue(r_.get(), row_, c),
+                           static_cast<size_t>(PQgetlength(r_.get(), row_, c)));
+    }
+    std::string blob(int c) const override {
+        if (isNull(c)) return {};
+        size_t n = 0;
+        unsigned char* bytes = PQunescapeBytea(
+            reinterpret_cast<const unsigned char*>(PQgetvalue(r_.get(), row_, c)), &n);
+        if (!bytes) throw DatabaseError("cannot read a stored image");
+        std::string out(reinterpret_cast<char*>(bytes), n);
+        PQfreemem(bytes);
+        return out;
+    }
+    bool isNull(int c) const override { return PQgetisnull(r_.get(), row_, c) != 0; }
+
+  private:
+    Result r_;
+    int rows_;
+    int row_ = -1;
+};
+
+}  // namespace
+
+class PostgresDatabase::Session : public DatabaseSession {
+  public:
+    explicit Session(PostgresDatabase& db) : db_(db), conn_(db.take()) {
+        try {
+            checked(conn_, PQexec(conn_, "BEGIN"));
+        } catch (...) {
+            db_.give(conn_);
+            throw;
+        }
+    }
+    ~Session() override {
+        if (!done_) PQclear(PQexec(conn_, "ROLLBACK"));
+        db_.give(conn_);
+    }
+
+    std::unique_ptr<Cursor> run(std::string_view sql, const std::vector<SqlValue>& params) override {
+        std::vector<std::string> texts(params.size());
+        std::vector<const char*> values(params.size(), nullptr);
+        std::vector<int> lengths(params.size(), 0), formats(params.size(), 0);
+        for (size_t i = 0; i < params.size(); ++i) {
+            const SqlValue& v = params[i];
+            if (auto* x = std::get_if<std::int64_t>(&v)) {
+                texts[i] = std::to_string(*x);
+            } else if (auto* d = std::get_if<double>(&v)) {
+                char buf[40];
+                std::snprintf(buf, sizeof buf, "%.17g", *d);
+                texts[i] = buf;
+            } else if (auto* t = std::get_if<std::string>(&v)) {
+                texts[i] = *t;
+            } else if (auto* b = std::get_if<Blob>(&v)) {
+                values[i] = b->bytes.data();
+                lengths[i] = static_cast<int>(b->bytes.size());
+                formats[i] = 1;
+                continue;
+            } else {
+                continue;  // NULL
+            }
+            values[i] = texts[i].c_str();
+        }
+        Result r = checked(conn_, PQexecParams(conn_, numbered(sql).c_str(),
+                                               static_cast<int>(params.size()), nullptr,
+                                               values.data(), lengths.data(), formats.data(), 0));
+        const char* n = PQcmdTuples(r.get());
+        changes_ = n && *n ? std::atoi(n) : 0;
+        return std::make_unique<PostgresCursor>(std::move(r));
+    }
+    void script(std::string_view sql) override {
+        checked(conn_, PQexec(conn_, std::string(sql).c_str()));
+    }
+    int changes() const override { return changes_; }
+    void lock(std::int64_t key) override {
+        run("SELECT pg_advisory_xact_lock(?)", {SqlValue(key)});
+    }
+    void commit() override {
+        done_ = true;
+        checked(conn_, PQexec(conn_, "COMMIT"));
+    }
+
+  private:
+    PostgresDatabase& db_;
+    PGconn* conn_;
+    int changes_ = 0;
+    bool done_ = false;
+};
+
+PostgresDatabase::PostgresDatabase(const std::string& url, int connections) : url_(url) {
+    for (int i = 0; i < (connections < 1 ? 1 : connections); ++i) {
+        PGconn* c = PQconnectdb(url.c_str());
+        if (PQstatus(c) != CONNECTION_OK) {
+            std::string msg = PQerrorMessage(c);
+            while (!msg.empty() && msg.back() == '\n') msg.pop_back();
+            PQfinish(c);
+            for (PGconn* open : all_) PQfinish(open);
+            throw DatabaseError("cannot connect to PostgreSQL: " + msg);
+        }
+        PQclear(PQexec(c, "SET client_min_messages TO warning"));
+        all_.push_back(c);
+        idle_.push_back(c);
+    }
+}
+
+PostgresDatabase::~PostgresDatabase() {
+    for (PGconn* c : all_) PQfinish(c);
+}
+
+std::unique_ptr<DatabaseSession> PostgresDatabase::session() {
+    return std::make_unique<Session>(*this);
+}
+
+PGconn* PostgresDatabase::take() {
+    std::unique_lock lock(mutex_);
+    freed_.wait(lock, [this] { return !idle_.empty(); });
+    PGconn* c = idle_.back();
+    idle_.pop_back();
+    lock.unlock();
+    // A connection the server dropped (a restart, say) is opened again.
+    if (PQstatus(c) != CONNECTION_OK) PQreset(c);
+    return c;
+}
+
+void PostgresDatabase::give(PGconn* conn) {
+    {
+        std::lock_guard lock(mutex_);
+        idle_.push_back(conn);
+    }
+    freed_.notify_one();
+}
+
+std::string PostgresDatabase::numbered(std::string_view sql) {
+    std::string out;
+    out.reserve(sql.size() + 16);
+    int n = 0;
+    char quote = 0;
+    for (char c : sql) {
+        if (quote) {
+            if (c == quote) quote = 0;
+            out += c;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+            out += c;
+        } else if (c == '?') {
+            out += '$' + std::to_string(++n);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace wisp::service

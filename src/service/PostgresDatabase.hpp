@@ -1,0 +1,44 @@
+#pragma once
+// The PostgreSQL backend (libpq): a pool of connections to one database, which any number
+// of service instances may share. Each transaction holds one connection from BEGIN to
+// COMMIT; the server's own group commit makes concurrent commits share a WAL flush.
+// Thread-safe.
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "service/Database.hpp"
+
+struct pg_conn;
+
+namespace wisp::service {
+
+class PostgresDatabase : public Database {
+  public:
+    // Opens `connections` connections to `url` (postgresql://…). Throws DatabaseError.
+    PostgresDatabase(const std::string& url, int connections);
+    ~PostgresDatabase() override;
+
+    Backend backend() const override { return Backend::Postgres; }
+
+    // "?" placeholders as "$1", "$2", … (outside quoted text).
+    static std::string numbered(std::string_view sql);
+
+  protected:
+    std::unique_ptr<DatabaseSession> session() override;
+
+  private:
+    class Session;
+    pg_conn* take();
+    void give(pg_conn* conn);
+
+    std::string url_;
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    std::vector<pg_conn*> idle_;
+    std::vector<pg_conn*> all_;
+};
+
+}  // namespace wisp::service

@@ -1,0 +1,127 @@
+#include "shrine/ViewPaintingsManager.hpp"
+
+#include <algorithm>
+
+#include "core/state/AppUtility.hpp"
+#include "core/state/UserData.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Node.hpp"
+#include "engine/image/Png.hpp"
+#include "engine/image/Resize.hpp"
+#include "engine/render/ImageHandle.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RecyclingList.hpp"
+#include "engine/ui/Text.hpp"
+#include "painting/PaintingUI.hpp"
+
+using engine::core::Node;
+
+void MyListItemViewsHolder::CollectViews() {
+    if (!root) return;
+    paintingUI = root->get<PaintingUI>();
+    if (Node* texts = root->find("Texts")) {
+        if (Node* n = texts->find("TitleText")) titleText = n->get<engine::ui::Text>();
+        if (Node* n = texts->find("WordsText")) wordsText = n->get<engine::ui::Text>();
+        if (Node* n = texts->find("DateText")) dateText = n->get<engine::ui::Text>();
+    }
+    if (Node* n = root->find("Picture/BackgroundImage")) backgroundImage = n->get<engine::ui::Image>();
+}
+
+void ViewPaintingsManager::start() {
+    Data.clear();
+    if (!list) list = node().get<engine::ui::RecyclingList>();
+    if (list) {
+        list->create = [this](engine::core::Node& view, int index) { CreateViewsHolder(view, index); };
+        list->update = [this](engine::core::Node& view, int index) {
+            auto it = holders_.find(&view);
+            if (it == holders_.end()) return;
+            it->second.itemIndex = index;
+            UpdateViewsHolder(it->second);
+        };
+    }
+    RetrieveDataAndUpdate(static_cast<int>(UserData::User().painting.saved.size()));
+}
+
+void ViewPaintingsManager::RetrieveDataAndUpdate(int count) {
+    if (list) list->drag_enabled = count > 3;
+    start_routine(FillAfter(0.5, count));
+}
+
+engine::core::Routine ViewPaintingsManager::FillAfter(double seconds, int count) {
+    co_await engine::core::wait(seconds);
+    OnDataRetrieved(std::vector<MyListItemModel>(std::max(0, count)));
+}
+
+MyListItemViewsHolder& ViewPaintingsManager::CreateViewsHolder(engine::core::Node& view, int itemIndex) {
+    MyListItemViewsHolder& holder = holders_[&view];
+    holder.root = &view;
+    holder.itemIndex = itemIndex;
+    view.set_active(true);
+    if (itemTemplate) itemTemplate(view);
+    holder.CollectViews();
+    if (holder.paintingUI) {
+        holder.paintingUI->m_PaintingPanel_Image = zoomPanel;
+        holder.paintingUI->m_PaintingZoomedPanel_Image = zoomImage;
+        holder.paintingUI->m_stripText = zoomCaption;
+    }
+    return holder;
+}
+
+void ViewPaintingsManager::UpdateViewsHolder(MyListItemViewsHolder& holder) {
+    if (!holder.root) return;
+    holder.root->set_name(std::to_string(holder.itemIndex));
+    if (!AppUtility::hasSomePaintingToShow) return;
+    auto& saved = UserData::User().painting.saved;
+    if (holder.itemIndex < 0 || holder.itemIndex >= static_cast<int>(saved.size())) {
+        if (holder.backgroundImage) holder.backgroundImage->set_sprite({});
+        return;
+    }
+    const PaintingInfo& painting = saved[holder.itemIndex];
+    if (painting.bytes.empty()) return;
+    if (holder.paintingUI) holder.paintingUI->SetValues(painting);
+    if (holder.backgroundImage) {
+        auto decoded = engine::image::decode_png(painting.bytes);
+        if (decoded) {
+            ++decodedPictures;
+            holder.backgroundImage->preserve_aspect = false;
+            holder.backgroundImage->set_sprite(
+                {painting.file,
+                 engine::render::ImageHandle(engine::image::resize_bilinear(*decoded, kPictureWidth, kPictureHeight)),
+                 {}});
+        }
+    }
+    std::string words;
+    for (const auto& w : painting.user_painting_words) {
+        if (!words.empty()) words += ", ";
+        if (w) words += w->text;
+    }
+    if (holder.titleText) holder.titleText->set_text(painting.brush.value_or(""));
+    if (holder.wordsText) holder.wordsText->set_text(words);
+    if (holder.dateText) holder.dateText->set_text(PaintingUI::GeneralDateTime(painting.created_at));
+}
+
+void ViewPaintingsManager::Changed() {
+    if (list) list->set_count(static_cast<int>(Data.size()));
+}
+
+void ViewPaintingsManager::AddItemsAt(int index, const std::vector<MyListItemModel>& items) {
+    index = std::clamp(index, 0, static_cast<int>(Data.size()));
+    Data.insert(Data.begin() + index, items.begin(), items.end());
+    Changed();
+}
+
+void ViewPaintingsManager::RemoveItemsFrom(int index, int count) {
+    index = std::clamp(index, 0, static_cast<int>(Data.size()));
+    count = std::clamp(count, 0, static_cast<int>(Data.size()) - index);
+    Data.erase(Data.begin() + index, Data.begin() + index + count);
+    Changed();
+}
+
+void ViewPaintingsManager::SetItems(const std::vector<MyListItemModel>& items) {
+    Data = items;
+    Changed();
+}
+
+void ViewPaintingsManager::OnDataRetrieved(const std::vector<MyListItemModel>& newItems) {
+    AddItemsAt(static_cast<int>(Data.size()), newItems);
+}
