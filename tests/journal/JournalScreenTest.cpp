@@ -189,6 +189,11 @@ TEST_F(JournalScreen, ANewEntryOfflineIsQueuedListedAtOnceFloatsAwayAndReachesTh
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0]["message"], "Deadline on Friday");
     EXPECT_EQ(entries[0]["category"], "Career");
+
+    // The list from the service merges with the cache: the two copies are one entry.
+    Run("wait 3.2\ntap menuPanel/Card/OnJournalEntriesButtonClicked\nframes 2\nexpect visible entriesPanel\n");
+    EXPECT_EQ(UserData::User().journal.entries.size(), 1u);
+    EXPECT_EQ(Rows(), 1);
 }
 
 TEST_F(JournalScreen, EditsAndADeletionOfAnEntryStillQueuedRewriteItsOneQueuedSave) {
