@@ -14,6 +14,7 @@ screenshot out/05-painting.png
 load ShrineModule
 screenshot out/06-shrine.png
 load JournalModule
+wait 3.5
 screenshot out/07-journal.png
 load Loader
 screenshot out/08-loader.png

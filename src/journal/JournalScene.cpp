@@ -231,9 +231,9 @@ void BuildDayPage(Node& root, JournalUIManager& screen) {
     auto& face = Place(card, "DayFace", {0.5f, 0}, {0, 340}, {200, 200}).add<Image>();
     face.raycast_target = false;
     face.draw = [s](Canvas& c, Rect r) { JournalArt::Face(c, r, s->normalized_value()); };
-    Label(card, "Low", {0.5f, 0}, {-450, 590}, {300, 40}, "Rough", t.font_caption, t.text_muted, FontWeight::Medium,
+    Label(card, "Low", {0.5f, 0}, {-300, 590}, {300, 40}, "Rough", t.font_caption, t.text_muted, FontWeight::Medium,
           HAlign::Left);
-    Label(card, "High", {0.5f, 0}, {450, 590}, {300, 40}, "Wonderful", t.font_caption, t.text_muted,
+    Label(card, "High", {0.5f, 0}, {300, 590}, {300, 40}, "Wonderful", t.font_caption, t.text_muted,
           FontWeight::Medium, HAlign::Right);
     manager.daySlider = &slider;
     screen.pages.push_back(&page);
@@ -277,15 +277,15 @@ void BuildFeelingsPage(Node& root, JournalUIManager& screen) {
     paper.draw = [](Canvas& c, Rect r) { c.fill_rounded_rect(r, 16, Paint::vertical(Color{252, 244, 228, 235}, Color{240, 228, 206, 235})); };
     auto& message = UserText(card, "messageText", {0, 270}, {1140, 96}, 160, 28);
     message.style.valign = VAlign::Middle;
-    auto& slider = Place(card, "feelingsSlider", {0.5f, 0}, {100, 410}, {800, 56}).add<Slider>(0, 4, 2);
+    auto& slider = Place(card, "feelingsSlider", {0.5f, 0}, {100, 395}, {800, 56}).add<Slider>(0, 4, 2);
     slider.whole_numbers = true;
     Slider* s = &slider;
-    auto& face = Place(card, "FeelingsFace", {0.5f, 0}, {-460, 410}, {110, 110}).add<Image>();
+    auto& face = Place(card, "FeelingsFace", {0.5f, 0}, {-460, 395}, {110, 110}).add<Image>();
     face.raycast_target = false;
     face.draw = [s](Canvas& c, Rect r) { JournalArt::Face(c, r, s->normalized_value()); };
-    Label(card, "ControlQuestion", {0.5f, 0}, {0, 500}, {1200, 50}, "Is it under your control?", t.font_body, t.text,
+    Label(card, "ControlQuestion", {0.5f, 0}, {0, 475}, {1200, 50}, "Is it under your control?", t.font_body, t.text,
           FontWeight::Bold);
-    Node& controls = Place(card, "controlToggleGroup", {0.5f, 0}, {0, 580}, {1000, 90});
+    Node& controls = Place(card, "controlToggleGroup", {0.5f, 0}, {0, 550}, {1000, 90});
     auto& group = controls.add<ToggleGroup>();
     auto& yes = Place(controls, "YesToggle", {0, 0.5f}, {250, 0}, {480, 88})
                     .add<Toggle>("Yes, put it away until next time", Toggle::Look::Chip, true);
