@@ -309,6 +309,14 @@ TEST_F(JournalScreen, ARefusedSaveKeepsTheConfirmationPageAndARefusedFetchShowsT
     EXPECT_TRUE(Shown("entriesPanel"));
     EXPECT_EQ(Rows(), 0);
     EXPECT_EQ(UserData::User().journal.entries.size(), 1u);
+
+    // A 200 without a list leaves the cache as it is, like a failure.
+    for (const char* body : {"{}", "{\"data\":{}}", "not json"}) {
+        JournalAPIManager::Instance()->OnJournalEntriesFetched({.statusCode = 200, .bodyText = body});
+        ASSERT_EQ(UserData::User().journal.entries.size(), 1u) << body;
+        EXPECT_EQ(UserData::User().journal.entries[0].status, "deleted") << body;
+        EXPECT_TRUE(Shown("entriesPanel")) << body;
+    }
 }
 
 TEST_F(JournalScreen, TheFirstVisitShowsTheTutorialAndNextFromTheMenuAlwaysStartsAFreshEntry) {

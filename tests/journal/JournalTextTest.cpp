@@ -105,6 +105,25 @@ TEST_F(JournalTest, AccentsStayInQuicksandAndMixedScriptsSplitIntoRunsPerCharact
     EXPECT_EQ(faces, (std::vector<Face>{Face::Regular, Face::Devanagari, Face::Regular, Face::Symbols, Face::Regular}));
 }
 
+TEST_F(JournalTest, ALongParagraphOfMixedScriptsWrapsWithEveryLineWithinItsWidth) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += std::string("Today I walked by the river again ") + kSamples[i % 4].text + ". ";
+    for (float size : {26.0f, 30.0f, 34.0f}) {
+        TextStyle style;
+        style.size = size;
+        style.weight = engine::render::FontWeight::Medium;
+        style.rich_text = false;
+        const auto layout = TextLayout::build(text, style, 1080);
+        ASSERT_GT(layout.lines().size(), 5u);
+        for (const auto& line : layout.lines()) {
+            // The width a line takes when drawn: each run rendered whole, as the canvas draws it.
+            int drawn = 0;
+            for (const auto& run : line.runs) drawn += Fonts::shared().measure(run.face, layout.font_pixels(), run.text);
+            EXPECT_LE(drawn, 1080) << size;
+        }
+    }
+}
+
 TEST_F(JournalTest, AnEntryInFourScriptsWithEmojiRoundTripsThroughTheServiceToTheList) {
     SignIn();
     PlayerPrefManager::JournalModuleStarted(true);
