@@ -77,8 +77,9 @@ Text& Label(Node& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 s
 }
 
 // What the user wrote is shown as plain text: markup typed into an entry stays as typed.
-Text& UserText(Node& parent, const std::string& name, Vec2 pos, Vec2 size, int maxCharacters, float fontSize = 32) {
-    auto& text = Label(parent, name, {0.5f, 0}, pos, size, "", fontSize, Color{58, 46, 50, 255}, FontWeight::Medium,
+Text& UserText(Node& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, int maxCharacters,
+               float fontSize = 32) {
+    auto& text = Label(parent, name, anchor, pos, size, "", fontSize, Color{58, 46, 50, 255}, FontWeight::Medium,
                        HAlign::Left, VAlign::Top);
     text.style.rich_text = false;
     text.style.line_spacing = 1.15f;
@@ -249,21 +250,24 @@ void BuildMessagePage(Node& root, JournalUIManager& screen) {
     picture.raycast_target = false;
     auto& label = Label(card, "categoryLabel", {0, 0}, {170, 390}, {260, 50}, "", t.font_body, t.accent_soft,
                         FontWeight::Bold);
-    auto& paper = Place(card, "Paper", {0, 0}, {810, 360}, {1000, 300}).add<Image>();
+    // The page of the journal shows the words as they are written; the field is the pen.
+    auto& paper = Place(card, "Paper", {0, 0}, {810, 375}, {1000, 250}).add<Image>();
     paper.raycast_target = false;
-    paper.draw = [](Canvas& c, Rect r) { JournalArt::Paper(c, r); };
-    auto& field = Place(card, "messageInputField", {0, 0}, {820, 300}, {900, 90}).add<InputField>();
-    field.font_size = 34;
-    auto& note = Label(card, "limitNote", {0, 0}, {810, 470}, {980, 80},
-                       "Your entry has reached its length of " + std::to_string(EntryPanelManager::kMessageLimit) +
-                           " characters: anything past that was not added.",
-                       t.font_caption, Color{150, 70, 60, 255}, FontWeight::Bold);
+    paper.draw = [](Canvas& c, Rect r) { JournalArt::Paper(c, r, false); };
+    auto& preview = UserText(card, "messagePreview", {0, 0}, {810, 375}, {900, 210}, 0, 30);
+    auto& field = Place(card, "messageInputField", {0, 0}, {810, 555}, {1000, 84}).add<InputField>();
+    field.font_size = 32;
+    auto& note = Label(card, "limitNote", {0, 0}, {810, 620}, {1000, 40},
+                       "The entry is full at " + std::to_string(EntryPanelManager::kMessageLimit) +
+                           " characters: what went past that was not added.",
+                       t.font_caption, t.warning, FontWeight::Bold);
     note.node().set_active(false);
     manager.messageInputField = &field;
     manager.categoryLabel = &label;
     manager.categoryImage = &picture;
     manager.nextButton = next;
     manager.limitNote = &note;
+    manager.messagePreview = &preview;
     screen.pages.push_back(&page);
 }
 
@@ -275,7 +279,7 @@ void BuildFeelingsPage(Node& root, JournalUIManager& screen) {
     auto& paper = Place(card, "Paper", {0.5f, 0}, {0, 270}, {1200, 120}).add<Image>();
     paper.raycast_target = false;
     paper.draw = [](Canvas& c, Rect r) { c.fill_rounded_rect(r, 16, Paint::vertical(Color{252, 244, 228, 235}, Color{240, 228, 206, 235})); };
-    auto& message = UserText(card, "messageText", {0, 270}, {1140, 96}, 160, 28);
+    auto& message = UserText(card, "messageText", {0.5f, 0}, {0, 270}, {1140, 96}, 160, 28);
     message.style.valign = VAlign::Middle;
     auto& slider = Place(card, "feelingsSlider", {0.5f, 0}, {100, 395}, {800, 56}).add<Slider>(0, 4, 2);
     slider.whole_numbers = true;
@@ -314,7 +318,7 @@ void BuildConfirmationPage(Node& root, JournalUIManager& screen) {
     auto& paper = Place(card, "Paper", {0, 0}, {810, 420}, {1000, 380}).add<Image>();
     paper.raycast_target = false;
     paper.draw = [](Canvas& c, Rect r) { JournalArt::Paper(c, r, false); };
-    auto& message = UserText(card, "messageText", {110, 260}, {880, 320}, kPreviewCharacters);
+    auto& message = UserText(card, "messageText", {0.5f, 0}, {110, 260}, {880, 320}, kPreviewCharacters);
     auto& note = Label(card, "lengthNote", {0, 0}, {810, 640}, {1000, 40}, "", t.font_caption, t.accent_soft,
                        FontWeight::Medium);
     note.node().set_active(false);
