@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <optional>
 
-#include "engine/render/Utf8.hpp"
 
 namespace engine::render {
 namespace {
@@ -118,22 +117,6 @@ TTF_Font* Fonts::font(Face face, int pixel_size) {
     return font;
 }
 
-Face Fonts::face_for(FontWeight weight, std::string_view utf8) {
-    const Face own = weight == FontWeight::Medium ? Face::Medium
-                     : weight == FontWeight::Bold ? Face::Bold
-                                                  : Face::Regular;
-    TTF_Font* probe = nullptr;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const std::uint32_t cp = utf8_next(utf8, i);
-        if (cp < 0x80) continue;
-        if (!probe && !(probe = font(own, 16))) return own;
-        if (!TTF_GlyphIsProvided32(probe, cp)) {
-            return weight == FontWeight::Bold ? Face::FallbackBold : Face::Fallback;
-        }
-    }
-    return own;
-}
-
 bool Fonts::has_file(Face face) const {
     std::error_code ec;
     return std::filesystem::exists(path_for(face), ec);
@@ -200,10 +183,6 @@ int Fonts::height(Face face, int pixel_size) {
     TTF_Font* f = font(face, pixel_size);
     return f ? TTF_FontHeight(f) : pixel_size;
 }
-
-}  // namespace engine::render
-
-namespace engine::render {
 
 int Fonts::baseline_shift(Face face, int pixel_size) {
     if (face == Face::Regular || face == Face::Medium || face == Face::Bold) return 0;

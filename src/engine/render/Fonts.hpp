@@ -34,9 +34,6 @@ public:
     TTF_Font* font(Face face, int pixel_size);
     bool available() { return font(Face::Regular, 16) != nullptr; }
 
-    // The face that should draw this text: the weight's own, or the fallback when the text
-    // holds characters the weight's face does not have.
-    Face face_for(FontWeight weight, std::string_view utf8);
     // The face that draws one character: the weight's own when it has it, else the first
     // fallback that does (the weight's own when none does).
     Face face_for_char(FontWeight weight, std::uint32_t codepoint);
