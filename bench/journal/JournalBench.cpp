@@ -50,7 +50,8 @@ SdlDisplay& Display() {
 
 std::string LongEntry(std::size_t bytes) {
     const std::string sentence =
-        "Today I walked by the river and thought about it again \xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D"
+        "Today I walked by the river and thought about it again "
+        "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D"
         "\xE0\xA4\xA4\xE0\xA5\x87 \xE4\xBD\xA0\xE5\xA5\xBD. ";
     std::string out;
     while (out.size() < bytes) out += sentence;
@@ -59,7 +60,7 @@ std::string LongEntry(std::size_t bytes) {
 
 // The app's services offline in a fresh folder, and the journal screen open on its menu.
 class Journal {
-public:
+  public:
     Journal() {
         std::random_device rd;
         dir_ = fs::temp_directory_path() / ("wisp-bench-journal-" + std::to_string(rd()));
@@ -106,7 +107,9 @@ public:
         screen().OnNextButtonClicked();
         screen().OnNextButtonClicked();
         Frames(2);
-        auto* field = engine_->scene_root()->find_descendant("messageInputField")->get<engine::ui::InputField>();
+        auto* field = engine_->scene_root()
+                          ->find_descendant("messageInputField")
+                          ->get<engine::ui::InputField>();
         field->auto_tap();
         return *field;
     }
@@ -123,7 +126,7 @@ public:
         Frames(settle);
     }
 
-private:
+  private:
     fs::path dir_;
     engine::platform::HttpClient http_;
     engine::platform::ScriptedConnectivity connectivity_{false};

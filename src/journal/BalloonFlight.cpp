@@ -27,7 +27,8 @@ void BalloonFlight::update() {
         // A little breeze as it is let go.
         if (balloon) balloon->set_velocity(40, -60);
     }
-    if (!finished_ && released_ && balloon && (balloon->y() < kGoneAbove || elapsed_ > kLongestFlight)) {
+    if (!finished_ && released_ && balloon &&
+        (balloon->y() < kGoneAbove || elapsed_ > kLongestFlight)) {
         finished_ = true;
         if (animationManager) animationManager->ChangeScene();
     }
@@ -51,8 +52,10 @@ void BalloonFlight::render(Canvas& c) {
     if (!balloon) return;
     const Vec2 centre{balloon->x(), balloon->y()};
     c.draw_glow(centre, 150, Color{255, 150, 150, 50}, engine::render::Blend::Additive);
-    c.fill_ellipse({centre.x - 62, centre.y - 78, 124, 150}, Paint::vertical(Color{255, 132, 138, 255}, Color{214, 70, 96, 255}));
+    c.fill_ellipse({centre.x - 62, centre.y - 78, 124, 150},
+                   Paint::vertical(Color{255, 132, 138, 255}, Color{214, 70, 96, 255}));
     c.fill_ellipse({centre.x - 36, centre.y - 56, 30, 44}, Color{255, 220, 220, 150});
-    const Vec2 knot[] = {{centre.x - 10, centre.y + 80}, {centre.x + 10, centre.y + 80}, {centre.x, centre.y + 68}};
+    const Vec2 knot[] = {
+        {centre.x - 10, centre.y + 80}, {centre.x + 10, centre.y + 80}, {centre.x, centre.y + 68}};
     c.fill_polygon(knot, Color{214, 70, 96, 255});
 }

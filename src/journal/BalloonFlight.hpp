@@ -15,7 +15,7 @@ class BalloonString;
 class JournalAnimationManager;
 
 class BalloonFlight : public engine::core::Controller {
-public:
+  public:
     engine::physics::RigidBody* balloon = nullptr;
     engine::physics::RigidBody* hand = nullptr;
     engine::physics::HingeJoint* grip = nullptr;  // on the hand, holding the string's end
@@ -32,7 +32,7 @@ public:
     void update() override;
     void render(engine::render::Canvas& canvas) override;
 
-private:
+  private:
     double elapsed_ = 0;
     bool gripped_ = false;
     bool released_ = false;

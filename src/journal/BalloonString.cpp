@@ -21,7 +21,8 @@ void BalloonString::start() {
 }
 
 void BalloonString::OnTriggerEnter(RigidBody& other) {
-    if (!isDynamicConnector || !dynamicCollisionArea || !dynamicCollisionArea->active_self()) return;
+    if (!isDynamicConnector || !dynamicCollisionArea || !dynamicCollisionArea->active_self())
+        return;
     if (other.tag != "Player") return;
     dynamicCollisionArea->set_active(false);
     CreateRope();

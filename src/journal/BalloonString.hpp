@@ -16,7 +16,7 @@ class RigidBody;
 }
 
 class BalloonString : public engine::core::Controller {
-public:
+  public:
     engine::physics::RigidBody* connectingPoint = nullptr;
     engine::physics::RigidBody* segmentTemplate = nullptr;  // a hidden body, copied per segment
     engine::core::Node* dynamicCollisionArea = nullptr;     // carries a sensor RigidBody
@@ -30,7 +30,7 @@ public:
 
     void start() override;
 
-private:
+  private:
     void OnTriggerEnter(engine::physics::RigidBody& other);
     std::vector<engine::physics::RigidBody*> built_;
 };

@@ -9,7 +9,7 @@
 #include "engine/core/Controller.hpp"
 
 class BreathingGuide : public engine::core::Controller {
-public:
+  public:
     static constexpr double kHalfBreath = 4.0;
 
     // The words for the moment `seconds` into the demonstration, and how open the ring is.
@@ -20,6 +20,6 @@ public:
     void update() override;
     void render(engine::render::Canvas& canvas) override;
 
-private:
+  private:
     double elapsed_ = 0;
 };

@@ -9,7 +9,7 @@
 class JournalAnimationManager;
 
 class BurialAnimation : public engine::core::Controller {
-public:
+  public:
     JournalAnimationManager* animationManager = nullptr;
 
     static constexpr double kLength = 7.0;
@@ -20,7 +20,7 @@ public:
     void update() override;
     void render(engine::render::Canvas& canvas) override;
 
-private:
+  private:
     double elapsed_ = 0;
     bool finished_ = false;
 };

@@ -38,7 +38,8 @@ void CategoriesManager::on_enable() {
             toggle->set_is_on(true);
             if (auto index = IndexIn(child->name())) entry.category = categoryNames[*index];
         }
-        listeners_.push_back(toggle->on_value_changed.add([this, toggle](bool) { OnCategoryValueChanged(toggle); }));
+        listeners_.push_back(
+            toggle->on_value_changed.add([this, toggle](bool) { OnCategoryValueChanged(toggle); }));
         toggles.push_back(toggle);
         ++i;
     }
@@ -47,7 +48,8 @@ void CategoriesManager::on_enable() {
 }
 
 void CategoriesManager::on_disable() {
-    for (std::size_t i = 0; i < toggles.size() && i < listeners_.size(); ++i) toggles[i]->on_value_changed.remove(listeners_[i]);
+    for (std::size_t i = 0; i < toggles.size() && i < listeners_.size(); ++i)
+        toggles[i]->on_value_changed.remove(listeners_[i]);
     listeners_.clear();
 }
 

@@ -16,9 +16,9 @@ class Toggle;
 }
 
 class CategoriesManager : public engine::core::Controller {
-public:
-    static inline const std::array<std::string, 6> categoryNames{"Relationships", "Career", "Finances",
-                                                                 "Health",        "Family", "Other"};
+  public:
+    static inline const std::array<std::string, 6> categoryNames{
+        "Relationships", "Career", "Finances", "Health", "Family", "Other"};
     engine::core::Node* container = nullptr;
     std::vector<engine::ui::Toggle*> toggles;
 
@@ -29,6 +29,6 @@ public:
     void on_enable() override;
     void on_disable() override;
 
-private:
+  private:
     std::vector<int> listeners_;
 };

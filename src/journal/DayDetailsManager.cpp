@@ -8,7 +8,9 @@ void DayDetailsManager::awake() {
 }
 
 void DayDetailsManager::on_enable() {
-    if (daySlider) daySlider->set_value_without_notify(static_cast<float>(JournalUIManager::CurrentEntry().day_scale));
+    if (daySlider)
+        daySlider->set_value_without_notify(
+            static_cast<float>(JournalUIManager::CurrentEntry().day_scale));
 }
 
 void DayDetailsManager::OnSliderValueChanged(float value) {

@@ -10,7 +10,7 @@ class Slider;
 }
 
 class DayDetailsManager : public engine::core::Controller {
-public:
+  public:
     engine::ui::Slider* daySlider = nullptr;
 
     void OnSliderValueChanged(float value);

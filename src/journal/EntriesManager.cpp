@@ -4,9 +4,15 @@
 #include "engine/core/Node.hpp"
 #include "journal/EntryManager.hpp"
 
-void EntriesManager::on_enable() { Build(); }
-void EntriesManager::on_disable() { DestroyRows(); }
-void EntriesManager::on_application_quit() { DestroyRows(); }
+void EntriesManager::on_enable() {
+    Build();
+}
+void EntriesManager::on_disable() {
+    DestroyRows();
+}
+void EntriesManager::on_application_quit() {
+    DestroyRows();
+}
 
 void EntriesManager::Reload() {
     DestroyRows();

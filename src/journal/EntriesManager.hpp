@@ -12,7 +12,7 @@
 class EntryManager;
 
 class EntriesManager : public engine::core::Controller {
-public:
+  public:
     using Node = engine::core::Node;
 
     // Makes one hidden row under the given parent; the row is shown once its entry is set.
@@ -28,7 +28,7 @@ public:
     void on_disable() override;
     void on_application_quit() override;
 
-private:
+  private:
     void Build();
     void DestroyRows();
 };

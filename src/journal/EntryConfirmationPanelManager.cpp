@@ -10,7 +10,8 @@ void EntryConfirmationPanelManager::on_enable() {
     if (categoryText) categoryText->set_text(entry.category);
     if (messageText) messageText->set_text(entry.message);
     if (lengthNote && messageText) {
-        const std::string note = EntryDetailsManager::LengthNote(entry.message, messageText->max_characters);
+        const std::string note =
+            EntryDetailsManager::LengthNote(entry.message, messageText->max_characters);
         lengthNote->set_text(note);
         lengthNote->node().set_active(!note.empty());
     }

@@ -11,7 +11,7 @@ class Text;
 }  // namespace engine::ui
 
 class EntryConfirmationPanelManager : public engine::core::Controller {
-public:
+  public:
     engine::ui::Image* categoryImage = nullptr;
     engine::ui::Text* categoryText = nullptr;
     engine::ui::Text* messageText = nullptr;

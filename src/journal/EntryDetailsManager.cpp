@@ -34,8 +34,8 @@ std::string Grouped(std::size_t n) {
 std::string EntryDetailsManager::LengthNote(const std::string& message, int shown) {
     const std::size_t total = engine::ui::utf8_length(message);
     if (shown <= 0 || total <= static_cast<std::size_t>(shown)) return "";
-    return "A long entry: the first " + Grouped(static_cast<std::size_t>(shown)) + " of its " + Grouped(total) +
-           " characters are shown here. Edit it to read on.";
+    return "A long entry: the first " + Grouped(static_cast<std::size_t>(shown)) + " of its " +
+           Grouped(total) + " characters are shown here. Edit it to read on.";
 }
 
 void EntryDetailsManager::on_enable() {
@@ -48,7 +48,8 @@ void EntryDetailsManager::on_enable() {
         if (messageScroll) {
             // The text's box grows with it, and the view scrolls over it from the top.
             const float width = messageScroll->view_size().x;
-            const float height = std::max(messageScroll->view_size().y, messageText->preferred_size(width).y + 20);
+            const float height =
+                std::max(messageScroll->view_size().y, messageText->preferred_size(width).y + 20);
             if (auto* rt = messageText->rect_transform()) rt->size = {width, height};
             messageScroll->set_content_size({width, height});
             messageScroll->set_offset({0, 0});
@@ -61,4 +62,6 @@ void EntryDetailsManager::on_enable() {
     }
 }
 
-void EntryDetailsManager::OnCloseClicked() { node().set_active(false); }
+void EntryDetailsManager::OnCloseClicked() {
+    node().set_active(false);
+}

@@ -13,7 +13,7 @@ class Text;
 }  // namespace engine::ui
 
 class EntryDetailsManager : public engine::core::Controller {
-public:
+  public:
     engine::ui::Text* dateText = nullptr;
     engine::ui::Text* controlText = nullptr;
     engine::ui::Text* categoryText = nullptr;

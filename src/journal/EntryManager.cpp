@@ -43,7 +43,8 @@ void EntryManager::OnEntryClicked() {
 }
 
 void EntryManager::OnUpdateButtonClicked() {
-    if (auto* screen = JournalUIManager::Instance(); screen && _mEntry) screen->OnUpdateEntry(*_mEntry);
+    if (auto* screen = JournalUIManager::Instance(); screen && _mEntry)
+        screen->OnUpdateEntry(*_mEntry);
 }
 
 void EntryManager::OnDeleteButtonClicked() {
@@ -64,7 +65,8 @@ void EntryManager::DeleteEntry() {
     User& user = UserData::User();
     user.journal.currentEntry = entry;
     if (user.modulesData && user.modulesData->data)
-        if (ModuleDetails* journal = user.modulesData->data->GetModule("Journal")) --journal->total_journals;
+        if (ModuleDetails* journal = user.modulesData->data->GetModule("Journal"))
+            --journal->total_journals;
     (void)UserData::SaveUser();
     const Entry deleted = entry;
     if (UserData::MissedAPIs().UpdateJournalEntry(deleted, true)) {

@@ -18,14 +18,15 @@ class EntriesManager;
 class EntryDetailsManager;
 
 class EntryManager : public engine::core::Controller {
-public:
+  public:
     engine::ui::Text* dateText = nullptr;
     engine::ui::Text* messageText = nullptr;
     EntryDetailsManager* detailsScreen = nullptr;
     Entry* _mEntry = nullptr;
     EntriesManager* _mEntriesManager = nullptr;
 
-    static constexpr const char* kDeleteQuestion = "Are you sure, about deleting this Journal Entry?";
+    static constexpr const char* kDeleteQuestion =
+        "Are you sure, about deleting this Journal Entry?";
 
     void SetValues(Entry* entry, EntriesManager* entriesManager);
     void OnEntryClicked();

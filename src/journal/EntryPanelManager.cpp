@@ -35,7 +35,8 @@ std::string EntryPanelManager::Tail(const std::string& message, std::size_t char
     // A cut inside a word begins at the next word instead, when one starts soon after.
     if (at > 0 && message[at - 1] != ' ') {
         const std::size_t space = message.find(' ', at);
-        if (space != std::string::npos && space - at < 24 && space + 1 < message.size()) at = space + 1;
+        if (space != std::string::npos && space - at < 24 && space + 1 < message.size())
+            at = space + 1;
     }
     return "\xE2\x80\xA6" + message.substr(at);
 }
@@ -47,7 +48,8 @@ bool EntryPanelManager::IsBlank(const std::string& text) {
 void EntryPanelManager::awake() {
     if (!messageInputField) return;
     messageInputField->character_limit = kMessageLimit;
-    messageInputField->on_value_changed.add([this](const std::string& v) { OnMessageValueChanged(v); });
+    messageInputField->on_value_changed.add(
+        [this](const std::string& v) { OnMessageValueChanged(v); });
     messageInputField->on_end_edit.add([this](const std::string& v) { OnMessageEndEdit(v); });
 }
 
@@ -56,13 +58,15 @@ void EntryPanelManager::on_enable() {
     if (categoryLabel) categoryLabel->set_text(entry.category);
     if (messageInputField) {
         // An index outside the six leaves the placeholder as it was.
-        if (const std::string placeholder = PlaceHolderText(entry.category_index); !placeholder.empty())
+        if (const std::string placeholder = PlaceHolderText(entry.category_index);
+            !placeholder.empty())
             messageInputField->placeholder = placeholder;
         messageInputField->set_text_without_notify(entry.message);
     }
     if (categoryImage) {
         if (auto* screen = JournalUIManager::Instance();
-            screen && entry.category_index >= 0 && entry.category_index < static_cast<int>(screen->categorySprites.size()))
+            screen && entry.category_index >= 0 &&
+            entry.category_index < static_cast<int>(screen->categorySprites.size()))
             categoryImage->set_sprite(screen->categorySprites[entry.category_index]);
     }
     if (nextButton) nextButton->set_interactable(!IsBlank(entry.message));
@@ -72,7 +76,8 @@ void EntryPanelManager::on_enable() {
 
 void EntryPanelManager::Take(const std::string& value) {
     if (limitNote && messageInputField)
-        limitNote->node().set_active(static_cast<int>(engine::ui::utf8_length(value)) >= kMessageLimit);
+        limitNote->node().set_active(static_cast<int>(engine::ui::utf8_length(value)) >=
+                                     kMessageLimit);
     if (messagePreview) messagePreview->set_text(Tail(value, kPreviewCharacters));
     if (IsBlank(value)) {
         if (nextButton) nextButton->set_interactable(false);
@@ -83,5 +88,9 @@ void EntryPanelManager::Take(const std::string& value) {
     JournalUIManager::EntryChanged();
 }
 
-void EntryPanelManager::OnMessageValueChanged(const std::string& value) { Take(value); }
-void EntryPanelManager::OnMessageEndEdit(const std::string& value) { Take(value); }
+void EntryPanelManager::OnMessageValueChanged(const std::string& value) {
+    Take(value);
+}
+void EntryPanelManager::OnMessageEndEdit(const std::string& value) {
+    Take(value);
+}

@@ -18,12 +18,12 @@ class Text;
 }  // namespace engine::ui
 
 class EntryPanelManager : public engine::core::Controller {
-public:
+  public:
     engine::ui::InputField* messageInputField = nullptr;
     engine::ui::Text* categoryLabel = nullptr;
     engine::ui::Image* categoryImage = nullptr;
     engine::ui::Button* nextButton = nullptr;
-    engine::ui::Text* limitNote = nullptr;  // shown when a text was cut to the field's limit
+    engine::ui::Text* limitNote = nullptr;       // shown when a text was cut to the field's limit
     engine::ui::Text* messagePreview = nullptr;  // the end of the message, wrapped on the page
 
     // How much of the message's end the page shows.
@@ -43,6 +43,6 @@ public:
     void awake() override;
     void on_enable() override;
 
-private:
+  private:
     void Take(const std::string& value);
 };

@@ -14,7 +14,8 @@ void FeelingsStatusManager::ApplyControl(Entry& entry, bool hasControl) {
 }
 
 void FeelingsStatusManager::awake() {
-    if (feelingsSlider) feelingsSlider->on_value_changed.add([this](float v) { OnFeelingsValueChanged(v); });
+    if (feelingsSlider)
+        feelingsSlider->on_value_changed.add([this](float v) { OnFeelingsValueChanged(v); });
     for (auto* toggle : {yesToggle, noToggle})
         if (toggle) toggle->on_value_changed.add([this](bool on) { OnHasControlValueChanged(on); });
 }
@@ -22,7 +23,8 @@ void FeelingsStatusManager::awake() {
 void FeelingsStatusManager::on_enable() {
     Entry& entry = JournalUIManager::CurrentEntry();
     if (messageText) messageText->set_text(entry.message);
-    if (feelingsSlider) feelingsSlider->set_value_without_notify(static_cast<float>(entry.feelingsScale));
+    if (feelingsSlider)
+        feelingsSlider->set_value_without_notify(static_cast<float>(entry.feelingsScale));
     if (yesToggle) yesToggle->set_is_on_without_notify(entry.hasControl);
     if (noToggle) noToggle->set_is_on_without_notify(!entry.hasControl);
     ApplyControl(entry, entry.hasControl);
@@ -43,6 +45,7 @@ void FeelingsStatusManager::OnHasControlValueChanged(bool isOn) {
     }
     if (!active) active = yesToggle && yesToggle->is_on() ? yesToggle : noToggle;
     if (!active) return;
-    ApplyControl(JournalUIManager::CurrentEntry(), active->node().name().find("Yes") != std::string::npos);
+    ApplyControl(JournalUIManager::CurrentEntry(),
+                 active->node().name().find("Yes") != std::string::npos);
     JournalUIManager::EntryChanged();
 }

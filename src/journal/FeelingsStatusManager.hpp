@@ -18,7 +18,7 @@ class ToggleGroup;
 struct Entry;
 
 class FeelingsStatusManager : public engine::core::Controller {
-public:
+  public:
     engine::ui::Text* messageText = nullptr;
     engine::ui::Slider* feelingsSlider = nullptr;
     engine::ui::ToggleGroup* controlToggleGroup = nullptr;

@@ -15,7 +15,9 @@
 
 namespace {
 
-JournalUIManager* Screen() { return JournalUIManager::Instance(); }
+JournalUIManager* Screen() {
+    return JournalUIManager::Instance();
+}
 
 void ShowBusy() {
     if (auto* s = Screen()) s->ShowIndicator();
@@ -31,8 +33,10 @@ void ReopenList() {
 
 void GoOnAfterSave(bool hasControl) {
     if (auto* s = Screen()) {
-        if (hasControl) s->GoToBuryStressScene();
-        else s->GoToReleaseStressScene();
+        if (hasControl)
+            s->GoToBuryStressScene();
+        else
+            s->GoToReleaseStressScene();
     }
 }
 
@@ -72,7 +76,9 @@ RequestData JournalAPIManager::QueuedSave(const Entry& entry) {
     return request;
 }
 
-void JournalAPIManager::Queue(const Entry& entry) { UserData::MissedAPIs().AddRequest(QueuedSave(entry)); }
+void JournalAPIManager::Queue(const Entry& entry) {
+    UserData::MissedAPIs().AddRequest(QueuedSave(entry));
+}
 
 void JournalAPIManager::CountNewEntry() {
     if (ModuleDetails* journal = JournalModule()) {
@@ -101,7 +107,8 @@ void JournalAPIManager::SaveEntry() {
 
 void JournalAPIManager::OnJournalEntrySaved(const CompletedRequest& request) {
     if (request.statusCode != 200) {
-        engine::data::Console::log("<color=#ff8080>JOURNAL save failed</color> " + request.bodyText);
+        engine::data::Console::log("<color=#ff8080>JOURNAL save failed</color> " +
+                                   request.bodyText);
         HideBusy();
         return;
     }
@@ -121,7 +128,8 @@ void JournalAPIManager::UpdateEntry() {
     ShowBusy();
     const Entry& entry = UserData::User().journal.currentEntry;
     if (InternetReachability::IsConnected() && requestAPI) {
-        requestAPI->onResponse = {[this](const CompletedRequest& r) { OnUpdateEntryResponseReceived(r); }};
+        requestAPI->onResponse = {
+            [this](const CompletedRequest& r) { OnUpdateEntryResponseReceived(r); }};
         requestAPI->SubmitPostRequest(kSaveEndpoint, engine::json::to_text(entry));
         return;
     }
@@ -141,7 +149,8 @@ void JournalAPIManager::UpdateEntry() {
 void JournalAPIManager::OnUpdateEntryResponseReceived(const CompletedRequest& request) {
     HideBusy();
     if (request.statusCode != 200) {
-        engine::data::Console::log("<color=#ff8080>JOURNAL change refused</color> " + request.bodyText);
+        engine::data::Console::log("<color=#ff8080>JOURNAL change refused</color> " +
+                                   request.bodyText);
         return;
     }
     if (AppUtility::showVisualization) {
@@ -160,7 +169,8 @@ bool JournalAPIManager::HasPublished(const std::vector<Entry>& entries) {
     return false;
 }
 
-void JournalAPIManager::MergeEntries(std::vector<Entry>& fetched, const std::vector<Entry>& cached) {
+void JournalAPIManager::MergeEntries(std::vector<Entry>& fetched,
+                                     const std::vector<Entry>& cached) {
     using engine::data::DateTime;
     for (const Entry& local : cached) {
         bool replaced = false;
@@ -181,18 +191,19 @@ void JournalAPIManager::ShowNothingToShow(bool fetched) {
     if (!s) return;
     if (fetched) {
         s->ShowMenuPanel();
-        s->ShowPopUp(800, 200, "Journal Entries", "Wisp is excited for you to start writing!", IconType::SUCCESS,
-                     PopUpType::OK);
+        s->ShowPopUp(800, 200, "Journal Entries", "Wisp is excited for you to start writing!",
+                     IconType::SUCCESS, PopUpType::OK);
     } else {
-        s->ShowPopUp(800, 200, "Information", "Sorry there is no data to show at this moment.", IconType::SUCCESS,
-                     PopUpType::OK);
+        s->ShowPopUp(800, 200, "Information", "Sorry there is no data to show at this moment.",
+                     IconType::SUCCESS, PopUpType::OK);
     }
 }
 
 void JournalAPIManager::GetEntries() {
     ShowBusy();
     if (InternetReachability::IsConnected() && requestAPI) {
-        requestAPI->onResponse = {[this](const CompletedRequest& r) { OnJournalEntriesFetched(r); }};
+        requestAPI->onResponse = {
+            [this](const CompletedRequest& r) { OnJournalEntriesFetched(r); }};
         requestAPI->SubmitRequest(kListEndpoint, "");
         return;
     }
@@ -209,7 +220,8 @@ void JournalAPIManager::OnJournalEntriesFetched(const CompletedRequest& request)
     HideBusy();
     Journal& journal = UserData::User().journal;
     EntriesData data;
-    const bool readable = request.statusCode == 200 && engine::json::from_text(request.bodyText, data) && data.data &&
+    const bool readable = request.statusCode == 200 &&
+                          engine::json::from_text(request.bodyText, data) && data.data &&
                           data.data->journals;
     if (readable) {
         std::vector<Entry> list = std::move(*data.data->journals);

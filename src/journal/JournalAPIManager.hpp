@@ -17,7 +17,7 @@
 class RequestAPI;
 
 class JournalAPIManager : public engine::core::Controller {
-public:
+  public:
     static inline JournalAPIManager* instance = nullptr;
     static JournalAPIManager* Instance() { return instance; }
 
@@ -45,7 +45,7 @@ public:
     void start() override;
     void on_destroy() override;
 
-private:
+  private:
     void Queue(const Entry& entry);
     void CountNewEntry();
     void ShowNothingToShow(bool fetched);

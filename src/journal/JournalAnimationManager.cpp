@@ -3,5 +3,6 @@
 #include "journal/JournalAnimationUIManager.hpp"
 
 void JournalAnimationManager::ChangeScene() {
-    if (auto* ui = JournalAnimationUIManager::Instance()) ui->start_routine(ui->ShowWispMeditation());
+    if (auto* ui = JournalAnimationUIManager::Instance())
+        ui->start_routine(ui->ShowWispMeditation());
 }

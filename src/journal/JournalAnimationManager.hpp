@@ -5,6 +5,6 @@
 #include "engine/core/Controller.hpp"
 
 class JournalAnimationManager : public engine::core::Controller {
-public:
+  public:
     void ChangeScene();
 };

@@ -11,7 +11,7 @@ class ActivityIndicator;
 class PopUpHandler;
 
 class JournalAnimationUIManager : public engine::core::Controller {
-public:
+  public:
     engine::core::Node* animationPanel = nullptr;
     engine::core::Node* breathingPanel = nullptr;
     PopUpHandler* popUpManager = nullptr;

@@ -17,8 +17,12 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-Vec2 P(Rect r, float u, float v) { return {r.x + u * r.w, r.y + v * r.h}; }
-float S(Rect r) { return std::min(r.w, r.h); }
+Vec2 P(Rect r, float u, float v) {
+    return {r.x + u * r.w, r.y + v * r.h};
+}
+float S(Rect r) {
+    return std::min(r.w, r.h);
+}
 
 Sprite Make(const char* name, Sprite::Draw draw) {
     Sprite s;
@@ -43,7 +47,8 @@ void Heart(Canvas& c, Vec2 centre, float size, Color color) {
     for (int i = 0; i < 48; ++i) {
         const float t = i / 48.0f * 2 * kPi;
         const float x = 16 * std::pow(std::sin(t), 3);
-        const float y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
+        const float y =
+            13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
         pts.push_back({centre.x + x * size / 34, centre.y - y * size / 34});
     }
     c.fill_polygon(pts, color);
@@ -59,7 +64,8 @@ void Relationships(Canvas& c, Rect r, double) {
 void Career(Canvas& c, Rect r, double) {
     Badge(c, r, {120, 156, 228, 255}, {72, 100, 176, 255});
     const Rect bag{r.x + r.w * 0.26f, r.y + r.h * 0.38f, r.w * 0.48f, r.h * 0.32f};
-    c.stroke_rounded_rect({r.x + r.w * 0.4f, r.y + r.h * 0.3f, r.w * 0.2f, r.h * 0.14f}, S(r) * 0.04f, S(r) * 0.035f, kInk);
+    c.stroke_rounded_rect({r.x + r.w * 0.4f, r.y + r.h * 0.3f, r.w * 0.2f, r.h * 0.14f},
+                          S(r) * 0.04f, S(r) * 0.035f, kInk);
     c.fill_rounded_rect(bag, S(r) * 0.05f, kInk);
     c.fill_rect({bag.x, bag.y + bag.h * 0.42f, bag.w, bag.h * 0.1f}, Color{72, 100, 176, 200});
 }
@@ -69,7 +75,9 @@ void Finances(Canvas& c, Rect r, double) {
     for (int i = 0; i < 3; ++i) {
         const Rect coin{r.x + r.w * 0.3f, r.y + r.h * (0.56f - i * 0.1f), r.w * 0.4f, r.h * 0.14f};
         c.fill_ellipse(coin, Color{255, 236, 170, 255});
-        c.fill_ellipse({coin.x + coin.w * 0.12f, coin.y + coin.h * 0.15f, coin.w * 0.76f, coin.h * 0.6f}, Color{236, 196, 110, 255});
+        c.fill_ellipse(
+            {coin.x + coin.w * 0.12f, coin.y + coin.h * 0.15f, coin.w * 0.76f, coin.h * 0.6f},
+            Color{236, 196, 110, 255});
     }
 }
 
@@ -79,11 +87,13 @@ void Health(Canvas& c, Rect r, double) {
     std::vector<Vec2> leaf;
     for (int i = 0; i <= 24; ++i) {
         const float t = i / 24.0f;
-        leaf.push_back({r.x + r.w * (0.3f + 0.4f * t), r.y + r.h * (0.7f - 0.4f * t - 0.16f * std::sin(t * kPi))});
+        leaf.push_back({r.x + r.w * (0.3f + 0.4f * t),
+                        r.y + r.h * (0.7f - 0.4f * t - 0.16f * std::sin(t * kPi))});
     }
     for (int i = 24; i >= 0; --i) {
         const float t = i / 24.0f;
-        leaf.push_back({r.x + r.w * (0.3f + 0.4f * t), r.y + r.h * (0.7f - 0.4f * t + 0.16f * std::sin(t * kPi))});
+        leaf.push_back({r.x + r.w * (0.3f + 0.4f * t),
+                        r.y + r.h * (0.7f - 0.4f * t + 0.16f * std::sin(t * kPi))});
     }
     c.fill_polygon(leaf, kInk);
     c.draw_line(P(r, 0.3f, 0.7f), P(r, 0.7f, 0.3f), S(r) * 0.025f, Color{62, 156, 120, 255});
@@ -91,11 +101,13 @@ void Health(Canvas& c, Rect r, double) {
 
 void Family(Canvas& c, Rect r, double) {
     Badge(c, r, {186, 146, 226, 255}, {130, 96, 186, 255});
-    const float heads[3][3] = {{0.34f, 0.42f, 0.075f}, {0.66f, 0.42f, 0.075f}, {0.5f, 0.52f, 0.06f}};
+    const float heads[3][3] = {
+        {0.34f, 0.42f, 0.075f}, {0.66f, 0.42f, 0.075f}, {0.5f, 0.52f, 0.06f}};
     for (const auto& h : heads) {
         c.fill_circle(P(r, h[0], h[1]), S(r) * h[2], kInk);
         const float w = h[2] * 2.2f;
-        c.fill_rounded_rect({r.x + r.w * (h[0] - w / 2), r.y + r.h * (h[1] + h[2] + 0.03f), r.w * w, r.h * (h[2] * 2.6f)},
+        c.fill_rounded_rect({r.x + r.w * (h[0] - w / 2), r.y + r.h * (h[1] + h[2] + 0.03f), r.w * w,
+                             r.h * (h[2] * 2.6f)},
                             S(r) * h[2], kInk);
     }
 }
@@ -116,16 +128,17 @@ void Other(Canvas& c, Rect r, double) {
 void JournalArt::Study(Canvas& c, Rect area, float time) {
     art::Backdrop::draw(c, art::Mood::Night, area, area.y + area.h * 0.82f, time);
     // The lamp's warm pool of light over the desk.
-    c.draw_glow({area.x + area.w * 0.5f, area.y + area.h * 0.92f}, area.w * 0.42f, Color{255, 200, 130, 70},
-                engine::render::Blend::Additive);
+    c.draw_glow({area.x + area.w * 0.5f, area.y + area.h * 0.92f}, area.w * 0.42f,
+                Color{255, 200, 130, 70}, engine::render::Blend::Additive);
     c.fill_rect({area.x, area.y + area.h * 0.86f, area.w, area.h * 0.14f},
                 Paint::vertical(Color{70, 48, 44, 255}, Color{40, 26, 28, 255}));
     c.fill_rect({area.x, area.y + area.h * 0.86f, area.w, 4}, Color{140, 96, 72, 160});
 }
 
 Sprite JournalArt::Category(int index) {
-    static const char* const kNames[] = {"CategoryRelationships", "CategoryCareer", "CategoryFinances",
-                                         "CategoryHealth",        "CategoryFamily", "CategoryOther"};
+    static const char* const kNames[] = {"CategoryRelationships", "CategoryCareer",
+                                         "CategoryFinances",      "CategoryHealth",
+                                         "CategoryFamily",        "CategoryOther"};
     static const Sprite::Draw kDraws[] = {Relationships, Career, Finances, Health, Family, Other};
     const int i = std::clamp(index, 0, 5);
     return Make(kNames[i], kDraws[i]);
@@ -139,9 +152,12 @@ void JournalArt::Face(Canvas& c, Rect r, float mood) {
     mood = std::clamp(mood, 0.0f, 1.0f);
     const Vec2 centre = P(r, 0.5f, 0.5f);
     const float rad = S(r) * 0.46f;
-    const Color top{static_cast<std::uint8_t>(150 + 100 * mood), static_cast<std::uint8_t>(160 + 50 * mood), 200, 255};
+    const Color top{static_cast<std::uint8_t>(150 + 100 * mood),
+                    static_cast<std::uint8_t>(160 + 50 * mood), 200, 255};
     c.draw_glow(centre, rad * 1.4f, {255, 214, 150, static_cast<std::uint8_t>(30 + 60 * mood)});
-    c.fill_circle(centre, rad, Paint::vertical(top, Color{static_cast<std::uint8_t>(110 + 120 * mood), 130, 170, 255}));
+    c.fill_circle(
+        centre, rad,
+        Paint::vertical(top, Color{static_cast<std::uint8_t>(110 + 120 * mood), 130, 170, 255}));
     const Color ink{40, 36, 60, 255};
     c.fill_circle(P(r, 0.36f, 0.42f), S(r) * 0.05f, ink);
     c.fill_circle(P(r, 0.64f, 0.42f), S(r) * 0.05f, ink);
@@ -149,24 +165,28 @@ void JournalArt::Face(Canvas& c, Rect r, float mood) {
     const float bend = (mood - 0.5f) * 0.24f;
     for (int i = 0; i <= 16; ++i) {
         const float t = i / 16.0f;
-        mouth.push_back({r.x + r.w * (0.32f + 0.36f * t), r.y + r.h * (0.64f + bend * std::sin(t * kPi))});
+        mouth.push_back(
+            {r.x + r.w * (0.32f + 0.36f * t), r.y + r.h * (0.64f + bend * std::sin(t * kPi))});
     }
     c.stroke_polyline(mouth, S(r) * 0.04f, ink);
 }
 
 void JournalArt::Paper(Canvas& c, Rect r, bool lined) {
     c.fill_rounded_rect({r.x + 6, r.y + 10, r.w, r.h}, 16, Color{0, 0, 0, 60});
-    c.fill_rounded_rect(r, 16, Paint::vertical(Color{252, 244, 228, 255}, Color{240, 228, 206, 255}));
+    c.fill_rounded_rect(r, 16,
+                        Paint::vertical(Color{252, 244, 228, 255}, Color{240, 228, 206, 255}));
     if (!lined) return;
-    for (float y = r.y + 70; y < r.y + r.h - 20; y += 52) c.fill_rect({r.x + 30, y, r.w - 60, 2}, Color{170, 180, 210, 90});
+    for (float y = r.y + 70; y < r.y + r.h - 20; y += 52)
+        c.fill_rect({r.x + 30, y, r.w - 60, 2}, Color{170, 180, 210, 90});
     c.fill_rect({r.x + 90, r.y + 12, 2, r.h - 24}, Color{230, 140, 140, 90});
 }
 
 Sprite JournalArt::MapSign() {
     return Make("MapSign", [](Canvas& c, Rect r, double) {
         const Color ink{248, 240, 228, 255};
-        const Vec2 fold[] = {P(r, 0.16f, 0.28f), P(r, 0.38f, 0.2f), P(r, 0.62f, 0.28f), P(r, 0.84f, 0.2f),
-                             P(r, 0.84f, 0.72f), P(r, 0.62f, 0.8f), P(r, 0.38f, 0.72f), P(r, 0.16f, 0.8f)};
+        const Vec2 fold[] = {P(r, 0.16f, 0.28f), P(r, 0.38f, 0.2f),  P(r, 0.62f, 0.28f),
+                             P(r, 0.84f, 0.2f),  P(r, 0.84f, 0.72f), P(r, 0.62f, 0.8f),
+                             P(r, 0.38f, 0.72f), P(r, 0.16f, 0.8f)};
         c.stroke_polyline(fold, S(r) * 0.06f, ink, true);
         c.draw_line(P(r, 0.38f, 0.2f), P(r, 0.38f, 0.72f), S(r) * 0.05f, ink);
         c.draw_line(P(r, 0.62f, 0.28f), P(r, 0.62f, 0.8f), S(r) * 0.05f, ink);

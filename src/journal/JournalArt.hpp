@@ -9,7 +9,7 @@
 #include "engine/ui/Sprite.hpp"
 
 class JournalArt {
-public:
+  public:
     // The study: a night window, a desk with a lamp glow, `time` makes the stars twinkle.
     static void Study(engine::render::Canvas& canvas, engine::render::Rect area, float time);
     static engine::ui::Sprite Category(int index);

@@ -28,13 +28,14 @@ using namespace engine::ui;
 namespace {
 
 class Sky : public engine::core::Controller {
-public:
+  public:
     explicit Sky(art::Mood mood, float ground) : mood_(mood), ground_(ground) {}
     void render(engine::render::Canvas& canvas) override {
-        art::Backdrop::draw(canvas, mood_, {0, 0, 1920, 1080}, ground_, static_cast<float>(engine().clock().time()));
+        art::Backdrop::draw(canvas, mood_, {0, 0, 1920, 1080}, ground_,
+                            static_cast<float>(engine().clock().time()));
     }
 
-private:
+  private:
     art::Mood mood_;
     float ground_;
 };
@@ -43,7 +44,8 @@ void Caption(Node& parent, const std::string& name, const std::string& text) {
     const Theme& t = theme();
     Node& n = add_ui_node(parent, name);
     RectTransform::of(n)->place({0.5f, 0}, {0, 110}, {1400, 80});
-    n.add<Text>(text, text_style(t.font_title, t.text, engine::render::FontWeight::Bold, engine::render::HAlign::Center));
+    n.add<Text>(text, text_style(t.font_title, t.text, engine::render::FontWeight::Bold,
+                                 engine::render::HAlign::Center));
 }
 
 // The parts both scenes share; `animation` is filled by the caller.
@@ -70,7 +72,8 @@ void Finish(Node& root, JournalAnimationUIManager& ui) {
     ui.activityIndicator = &SharedWidgets::BuildActivityIndicator(root);
 }
 
-RigidBody& Body(Node& parent, const std::string& name, float x, float y, RigidBody::Kind kind, float w, float h) {
+RigidBody& Body(Node& parent, const std::string& name, float x, float y, RigidBody::Kind kind,
+                float w, float h) {
     Node& n = parent.add_child(name);
     n.local_position = {x, y, 0};
     auto& body = n.add<RigidBody>();
@@ -101,7 +104,8 @@ void BuildJournalReleaseScene(Node& root) {
     balloon.collision_group = 1;
 
     // The segment template stays hidden; each segment copies it.
-    RigidBody& segment = Body(worldNode, "SegmentTemplate", 0, -2000, RigidBody::Kind::Static, 6, 26);
+    RigidBody& segment =
+        Body(worldNode, "SegmentTemplate", 0, -2000, RigidBody::Kind::Static, 6, 26);
     segment.density = 0.3f;
     segment.linear_damping = 0.6f;
     segment.angular_damping = 1.0f;
@@ -115,7 +119,8 @@ void BuildJournalReleaseScene(Node& root) {
     string.segments = 14;
 
     // Wisp's hand, the player, holds the string's end until it lets go.
-    RigidBody& hand = Body(worldNode, "Hand", 900, 360 + 65 + 14 * 26, RigidBody::Kind::Kinematic, 20, 20);
+    RigidBody& hand =
+        Body(worldNode, "Hand", 900, 360 + 65 + 14 * 26, RigidBody::Kind::Kinematic, 20, 20);
     hand.tag = "Player";
     hand.collision_group = 1;
     auto& grip = hand.node().add<HingeJoint>();

@@ -26,7 +26,9 @@ void Show(Node* node, bool on) {
     if (node) node->set_active(on);
 }
 
-int LastPage(const std::vector<Node*>& pages) { return static_cast<int>(pages.size()) - 1; }
+int LastPage(const std::vector<Node*>& pages) {
+    return static_cast<int>(pages.size()) - 1;
+}
 
 // A press counts unless the button on the pressed object (or above it) is switched off.
 bool PressCounts(Node* pressed) {
@@ -37,7 +39,9 @@ bool PressCounts(Node* pressed) {
 
 }  // namespace
 
-Entry& JournalUIManager::CurrentEntry() { return UserData::User().journal.currentEntry; }
+Entry& JournalUIManager::CurrentEntry() {
+    return UserData::User().journal.currentEntry;
+}
 
 void JournalUIManager::EntryChanged() {
     if (AppUtility::isUpdatingEntry) UserData::User().journal.StoreCurrentEntry();
@@ -60,7 +64,8 @@ void JournalUIManager::start() {
     // Opening the screen: a waiting queue goes first, through the loader, which comes back here.
     opened_ = !AppUtility::GoToLoaderIfQueued(false);
     User& user = UserData::User();
-    if (user.modulesData && user.modulesData->data) user.modulesData->data->UnlockModule("Painting");
+    if (user.modulesData && user.modulesData->data)
+        user.modulesData->data->UnlockModule("Painting");
     if (opened_) ResetUI();
 }
 
@@ -73,8 +78,10 @@ void JournalUIManager::ResetUI() {
 
 Routine JournalUIManager::OpeningRoutine() {
     co_await engine::core::wait(kOpeningDelay);
-    if (PlayerPrefManager::JournalModuleStarted()) ResetIndicator();
-    else StartTutorial();
+    if (PlayerPrefManager::JournalModuleStarted())
+        ResetIndicator();
+    else
+        StartTutorial();
 }
 
 void JournalUIManager::ResetIndicator() {
@@ -91,7 +98,8 @@ void JournalUIManager::ResetIndicator() {
     if (user.modulesData && user.modulesData->data)
         for (const auto& m : user.modulesData->data->modules)
             if (m.name == "Journal") totalJournals = m.total_journals;
-    if (totalJournals == 1 && !AppUtility::isFirstJouralDeletion && !AppUtility::isFirstJournalPromptShown) {
+    if (totalJournals == 1 && !AppUtility::isFirstJouralDeletion &&
+        !AppUtility::isFirstJournalPromptShown) {
         ShowPopUp(900, 400, "Awesome", kFirstEntryMessage, IconType::NONE, PopUpType::OK);
         AppUtility::isFirstJournalPromptShown = true;
     }
@@ -198,8 +206,10 @@ void JournalUIManager::ReloadEntries() {
 // ---- Leaving ----
 
 void JournalUIManager::ShowVisualization() {
-    if (CurrentEntry().hasControl) GoToBuryStressScene();
-    else GoToReleaseStressScene();
+    if (CurrentEntry().hasControl)
+        GoToBuryStressScene();
+    else
+        GoToReleaseStressScene();
 }
 
 void JournalUIManager::LeaveFor(const char* scene) {
@@ -208,8 +218,12 @@ void JournalUIManager::LeaveFor(const char* scene) {
     AppUtility::LoadScene(scene);
 }
 
-void JournalUIManager::GoToBuryStressScene() { LeaveFor(SceneName::JournalBuryStress); }
-void JournalUIManager::GoToReleaseStressScene() { LeaveFor(SceneName::JournalReleaseStress); }
+void JournalUIManager::GoToBuryStressScene() {
+    LeaveFor(SceneName::JournalBuryStress);
+}
+void JournalUIManager::GoToReleaseStressScene() {
+    LeaveFor(SceneName::JournalReleaseStress);
+}
 
 void JournalUIManager::GoBackToMap() {
     Logger::EndModule();
@@ -226,8 +240,9 @@ void JournalUIManager::HideIndicator() {
     if (activityIndicator) activityIndicator->HideIndicator();
 }
 
-void JournalUIManager::ShowPopUp(float width, float height, const std::string& title, const std::string& message,
-                                 IconType iconType, PopUpType popUpType, PopUpEventHandler handler) {
+void JournalUIManager::ShowPopUp(float width, float height, const std::string& title,
+                                 const std::string& message, IconType iconType, PopUpType popUpType,
+                                 PopUpEventHandler handler) {
     if (msgRect) {
         if (auto* rt = msgRect->rect_transform()) {
             rt->size = {width, height};
@@ -238,7 +253,8 @@ void JournalUIManager::ShowPopUp(float width, float height, const std::string& t
             if (auto* rt = engine::ui::RectTransform::of(*box))
                 rt->size = {std::max(900.0f, width + 100), std::max(520.0f, height + 370)};
     }
-    if (popUpManager) popUpManager->ShowPopUp(title, message, iconType, popUpType, std::move(handler));
+    if (popUpManager)
+        popUpManager->ShowPopUp(title, message, iconType, popUpType, std::move(handler));
 }
 
 void JournalUIManager::OnButtonClickedDownState(Node* button) {

@@ -28,7 +28,7 @@ class ActivityIndicator;
 class EntriesManager;
 
 class JournalUIManager : public engine::core::Controller {
-public:
+  public:
     using Node = engine::core::Node;
 
     static inline JournalUIManager* instance = nullptr;
@@ -87,7 +87,7 @@ public:
     void start() override;
     void on_destroy() override;
 
-private:
+  private:
     engine::core::Routine OpeningRoutine();
     void LeaveFor(const char* scene);
     bool opened_ = false;  // the opening rule ran and the screen carries on

@@ -21,7 +21,7 @@ using engine::physics::RigidBody;
 namespace {
 
 class BalloonStringTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine = std::make_unique<engine::core::Engine>(nullptr, true);
         engine->scenes().add("World", [this](Node& root) { Build(root); });
@@ -134,7 +134,8 @@ TEST_F(BalloonStringTest, TheBalloonRisesAndTheStringStaysJoined) {
         reach = 20;
     }
     // The nodes follow their bodies.
-    EXPECT_NEAR(string->Segments().back()->node().world_position().y, string->Segments().back()->y(), 0.01);
+    EXPECT_NEAR(string->Segments().back()->node().world_position().y,
+                string->Segments().back()->y(), 0.01);
 }
 
 TEST_F(BalloonStringTest, ADynamicStringWaitsForThePlayerAndASecondTouchBuildsNothingMore) {

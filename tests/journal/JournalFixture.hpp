@@ -38,13 +38,14 @@ using engine::core::Node;
 
 inline std::filesystem::path FreshDir() {
     std::random_device rd;
-    auto dir = std::filesystem::temp_directory_path() / ("wisp-journal-" + std::to_string(rd()) + std::to_string(rd()));
+    auto dir = std::filesystem::temp_directory_path() /
+               ("wisp-journal-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(dir);
     return dir;
 }
 
 class JournalTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = FreshDir();
         std::string why;
@@ -56,7 +57,8 @@ protected:
         settings.threads = 8;
         service = wisp::service::EmbeddedService::start(settings, why);
         ASSERT_NE(service, nullptr) << why;
-        display = engine::render::SdlDisplay::create(engine::render::SdlDisplay::Mode::Offscreen, &why);
+        display =
+            engine::render::SdlDisplay::create(engine::render::SdlDisplay::Mode::Offscreen, &why);
         ASSERT_NE(display, nullptr) << why;
 
         prefs = std::make_unique<engine::platform::PreferenceStore>(dir / "prefs");
@@ -76,13 +78,15 @@ protected:
 
         engine = std::make_unique<engine::core::Engine>(display.get(), true);
         engine->set_draw_policy(engine::core::DrawPolicy::OnRequest);
-        engine->add_frame_hook(engine::core::FramePhase::AfterInput, [this] { connectivity.poll(); });
+        engine->add_frame_hook(engine::core::FramePhase::AfterInput,
+                               [this] { connectivity.poll(); });
         engine->add_frame_hook(engine::core::FramePhase::Pump, [this] { http.pump(); });
         engine->create_persistent("InternetReachability").add<InternetReachability>();
         app::RegisterScenes(engine->scenes());
         driver = std::make_unique<app::ScriptDriver>(
-            *engine, app::ScriptHooks{.set_online = [this](bool on) { connectivity.set_connected(on); },
-                                      .frame = [this] { Frame(); }});
+            *engine,
+            app::ScriptHooks{.set_online = [this](bool on) { connectivity.set_connected(on); },
+                             .frame = [this] { Frame(); }});
     }
 
     void TearDown() override {
@@ -117,17 +121,23 @@ protected:
 
     // Registers and signs in; the record then holds the token and the modules the service
     // sends, with "Journal" open as a meditation's feeling words would leave it.
-    void SignIn(const std::string& email = "ann@example.org", const std::string& password = "Calm-river-42") {
+    void SignIn(const std::string& email = "ann@example.org",
+                const std::string& password = "Calm-river-42") {
         auto c = Http();
-        auto reg = c.Post("/api/register", httplib::Params{{"name", "Ann"}, {"email", email}, {"password", password},
-                                                        {"c_password", password}});
+        auto reg = c.Post("/api/register", httplib::Params{{"name", "Ann"},
+                                                           {"email", email},
+                                                           {"password", password},
+                                                           {"c_password", password}});
         ASSERT_TRUE(reg);
         ASSERT_EQ(reg->status, 200) << reg->body;
-        auto res = c.Post("/api/login", httplib::Params{{"login", email}, {"password", password}, {"device_token", ""}});
+        auto res =
+            c.Post("/api/login",
+                   httplib::Params{{"login", email}, {"password", password}, {"device_token", ""}});
         ASSERT_TRUE(res);
         ASSERT_EQ(res->status, 200) << res->body;
         User& u = UserData::User();
-        u.token = serviceToken = (*engine::json::parse(res->body))["data"]["token"].get<std::string>();
+        u.token = serviceToken =
+            (*engine::json::parse(res->body))["data"]["token"].get<std::string>();
         u.name = "Ann";
         u.email = email;
         u.password = password;
@@ -143,7 +153,9 @@ protected:
         u.recentlyUnlockedModuleName.clear();
         ASSERT_TRUE(UserData::SaveUser());
     }
-    ModuleDetails& JournalModule() { return *UserData::User().modulesData->data->GetModule("Journal"); }
+    ModuleDetails& JournalModule() {
+        return *UserData::User().modulesData->data->GetModule("Journal");
+    }
 
     // The entries the service holds, as it lists them.
     std::vector<engine::json::Json> ServiceEntries() {
@@ -177,7 +189,9 @@ protected:
         return folder / (name + ".png");
     }
     // The driver's screenshot command for `name`, saved where Screenshot saves.
-    std::string Shot(const std::string& name) { return "screenshot " + ScreenshotPath(name).string() + "\n"; }
+    std::string Shot(const std::string& name) {
+        return "screenshot " + ScreenshotPath(name).string() + "\n";
+    }
     void Screenshot(const std::string& name) {
         engine->request_draw();
         Frame();
@@ -189,7 +203,8 @@ protected:
     std::string serviceToken;
     std::unique_ptr<wisp::service::EmbeddedService> service;
     std::unique_ptr<engine::render::SdlDisplay> display;
-    std::unique_ptr<engine::platform::HttpClient> httpClient = std::make_unique<engine::platform::HttpClient>();
+    std::unique_ptr<engine::platform::HttpClient> httpClient =
+        std::make_unique<engine::platform::HttpClient>();
     engine::platform::HttpClient& http = *httpClient;
     engine::platform::ScriptedConnectivity connectivity{true};
     engine::platform::AppEventsRecorder events;

@@ -83,8 +83,10 @@ TEST(JournalMerge, CachedEntriesReplaceTheirFetchedTwinsWithinASecondOrJoinTheEn
 
 TEST(JournalMerge, OnlyExactlyPublishedEntriesCountAsSomethingToShow) {
     EXPECT_FALSE(JournalAPIManager::HasPublished({}));
-    EXPECT_FALSE(JournalAPIManager::HasPublished({At(kTen, "a", "deleted"), At(kTen, "b", "Published")}));
-    EXPECT_TRUE(JournalAPIManager::HasPublished({At(kTen, "a", "deleted"), At(kTen, "b", "published")}));
+    EXPECT_FALSE(
+        JournalAPIManager::HasPublished({At(kTen, "a", "deleted"), At(kTen, "b", "Published")}));
+    EXPECT_TRUE(
+        JournalAPIManager::HasPublished({At(kTen, "a", "deleted"), At(kTen, "b", "published")}));
 }
 
 TEST(JournalCache, AnAddedEntryIsStampedAndTheNextStartsFreshAndAnEditWritesBack) {
@@ -121,11 +123,18 @@ TEST(JournalCache, AQueuedSaveCarriesTheEntryAsJson) {
 
 TEST(JournalComposer, CategoryTogglesAreReadByTheIndexAfterTheColon) {
     const std::vector<std::pair<std::string, std::optional<int>>> cases = {
-        {"Category:3", 3}, {"Category:0", 0}, {"x::5", 5},      {"Category:", std::nullopt},
-        {"Category", std::nullopt}, {"Category:6", std::nullopt}, {"Category:-1", std::nullopt},
-        {"Category:2b", std::nullopt}, {":4", std::nullopt},
+        {"Category:3", 3},
+        {"Category:0", 0},
+        {"x::5", 5},
+        {"Category:", std::nullopt},
+        {"Category", std::nullopt},
+        {"Category:6", std::nullopt},
+        {"Category:-1", std::nullopt},
+        {"Category:2b", std::nullopt},
+        {":4", std::nullopt},
     };
-    for (const auto& [name, index] : cases) EXPECT_EQ(CategoriesManager::IndexIn(name), index) << name;
+    for (const auto& [name, index] : cases)
+        EXPECT_EQ(CategoriesManager::IndexIn(name), index) << name;
 }
 
 TEST(JournalComposer, PlaceholdersBlankTextAndTheControlLine) {

@@ -6,14 +6,14 @@
 #include "journal/JournalFixture.hpp"
 
 #include "core/state/PlayerPrefManager.hpp"
-#include "engine/ui/Text.hpp"
-#include "journal/BalloonFlight.hpp"
-#include "journal/BurialAnimation.hpp"
-#include "journal/EntriesManager.hpp"
 #include "engine/physics/RigidBody.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
+#include "journal/BalloonFlight.hpp"
+#include "journal/BurialAnimation.hpp"
+#include "journal/EntriesManager.hpp"
 #include "journal/JournalAPIManager.hpp"
 #include "journal/JournalUIManager.hpp"
 #include "map/PopUpHandler.hpp"
@@ -27,11 +27,15 @@ namespace {
 // The composer from the menu to the last page, one choice per page.
 std::string WriteEntry(int category, const std::string& message, bool hasControl) {
     return "tap menuPanel/Card/OnNextButtonClicked\n"
-           "tap Category:" + std::to_string(category) + "\n"
+           "tap Category:" +
+           std::to_string(category) +
+           "\n"
            "tap CategoryPage/Card/OnNextButtonClicked\n"
            "tap DayPage/Card/OnNextButtonClicked\n"
            "tap messageInputField\n"
-           "type messageInputField " + message + "\n"
+           "type messageInputField " +
+           message +
+           "\n"
            "tap MessagePage/Card/OnNextButtonClicked\n" +
            std::string(hasControl ? "tap YesToggle\n" : "tap NoToggle\n") +
            "tap FeelingsPage/Card/OnNextButtonClicked\n"
@@ -45,7 +49,7 @@ constexpr const char* kOpen = "load JournalModule\nwait 3.2\n";
 }  // namespace
 
 class JournalScreen : public JournalTest {
-protected:
+  protected:
     void SetUp() override {
         JournalTest::SetUp();
         SignIn();
@@ -63,7 +67,9 @@ protected:
             if (r.endpoint == "user/journal/save") EXPECT_TRUE(engine::json::from_text(*r.json, e));
         return e;
     }
-    int Rows() { return static_cast<int>(JournalUIManager::Instance()->entriesManager->rows.size()); }
+    int Rows() {
+        return static_cast<int>(JournalUIManager::Instance()->entriesManager->rows.size());
+    }
     // Runs frames until `done` holds (at most `limit` seconds); false if it never did.
     bool Until(const std::function<bool()>& done, double limit = 30) {
         for (int i = 0; i < limit * 60; ++i) {
@@ -74,29 +80,28 @@ protected:
     }
 };
 
-TEST_F(JournalScreen, ANewEntryOnlineIsSavedBuriedAndTheJournalReturnsSixteenSecondsAfterTheAnimation) {
-    Run(std::string(kOpen) +
-        "expect visible menuPanel\n"
-        + Shot("journal_menu") +
+TEST_F(JournalScreen,
+       ANewEntryOnlineIsSavedBuriedAndTheJournalReturnsSixteenSecondsAfterTheAnimation) {
+    Run(std::string(kOpen) + "expect visible menuPanel\n" + Shot("journal_menu") +
         "tap menuPanel/Card/OnNextButtonClicked\n"
-        "expect visible CategoryPage\n"
-        + Shot("journal_category") +
+        "expect visible CategoryPage\n" +
+        Shot("journal_category") +
         "tap Category:3\n"
         "tap CategoryPage/Card/OnNextButtonClicked\n"
-        "slide daySlider 4\n"
-        + Shot("journal_day") +
+        "slide daySlider 4\n" +
+        Shot("journal_day") +
         "tap DayPage/Card/OnNextButtonClicked\n"
         "expect disabled MessagePage/Card/OnNextButtonClicked\n"
         "tap messageInputField\n"
         "type messageInputField I keep worrying about my check-up next week\n"
-        "expect interactable MessagePage/Card/OnNextButtonClicked\n"
-        + Shot("journal_message") +
+        "expect interactable MessagePage/Card/OnNextButtonClicked\n" +
+        Shot("journal_message") +
         "tap MessagePage/Card/OnNextButtonClicked\n"
-        "slide feelingsSlider 1\n"
-        + Shot("journal_feelings") +
+        "slide feelingsSlider 1\n" +
+        Shot("journal_feelings") +
         "tap FeelingsPage/Card/OnNextButtonClicked\n"
-        "expect text ConfirmationPage/Card/categoryText Health\n"
-        + Shot("journal_confirmation") +
+        "expect text ConfirmationPage/Card/categoryText Health\n" +
+        Shot("journal_confirmation") +
         "tap ConfirmationPage/Card/OnNextButtonClicked\n"
         "frames 4\n"
         "expect scene JournalBuryStress\n");
@@ -114,7 +119,8 @@ TEST_F(JournalScreen, ANewEntryOnlineIsSavedBuriedAndTheJournalReturnsSixteenSec
     EXPECT_EQ(entries[0]["createdLocal"], "0001-01-01T00:00:00");
     EXPECT_EQ(JournalModule().total_journals, 1);
     EXPECT_EQ(JournalModule().total, 1);
-    EXPECT_FALSE(AppUtility::isFirstJournalPromptShown) << "a confirmed save clears the prompt flag";
+    EXPECT_FALSE(AppUtility::isFirstJournalPromptShown)
+        << "a confirmed save clears the prompt flag";
     ASSERT_EQ(UserData::User().journal.entries.size(), 1u);
     EXPECT_EQ(UserData::User().journal.currentEntry, Entry{});
 
@@ -144,8 +150,10 @@ TEST_F(JournalScreen, ANewEntryOnlineIsSavedBuriedAndTheJournalReturnsSixteenSec
     EXPECT_FALSE(PopUp().IsShown()) << "shown once until the next confirmed save";
 }
 
-TEST_F(JournalScreen, ANewEntryOfflineIsQueuedListedAtOnceFloatsAwayAndReachesTheServiceAtTheReplay) {
-    Run("offline\n" + std::string(kOpen) + WriteEntry(1, "Deadline on Friday", false) + "expect scene JournalReleaseStress\n");
+TEST_F(JournalScreen,
+       ANewEntryOfflineIsQueuedListedAtOnceFloatsAwayAndReachesTheServiceAtTheReplay) {
+    Run("offline\n" + std::string(kOpen) + WriteEntry(1, "Deadline on Friday", false) +
+        "expect scene JournalReleaseStress\n");
     EXPECT_EQ(JournalSaves(), 1);
     EXPECT_EQ(QueuedEndpoints().front(), "login");
     EXPECT_EQ(JournalModule().total_journals, 1);
@@ -176,7 +184,8 @@ TEST_F(JournalScreen, ANewEntryOfflineIsQueuedListedAtOnceFloatsAwayAndReachesTh
     EXPECT_FALSE(PopUp().IsShown()) << "no first-entry pop-up after an offline save";
 
     // Offline, the list comes from the cache at once.
-    Run("tap menuPanel/Card/OnJournalEntriesButtonClicked\nframes 2\nexpect visible entriesPanel\n");
+    Run("tap menuPanel/Card/OnJournalEntriesButtonClicked\nframes 2\nexpect visible "
+        "entriesPanel\n");
     EXPECT_EQ(Rows(), 1);
     Screenshot("journal_list_offline");
 
@@ -191,7 +200,8 @@ TEST_F(JournalScreen, ANewEntryOfflineIsQueuedListedAtOnceFloatsAwayAndReachesTh
     EXPECT_EQ(entries[0]["category"], "Career");
 
     // The list from the service merges with the cache: the two copies are one entry.
-    Run("wait 3.2\ntap menuPanel/Card/OnJournalEntriesButtonClicked\nframes 2\nexpect visible entriesPanel\n");
+    Run("wait 3.2\ntap menuPanel/Card/OnJournalEntriesButtonClicked\nframes 2\nexpect visible "
+        "entriesPanel\n");
     EXPECT_EQ(UserData::User().journal.entries.size(), 1u);
     EXPECT_EQ(Rows(), 1);
 }
@@ -247,8 +257,10 @@ TEST_F(JournalScreen, EditsAndADeletionOfAnEntryStillQueuedRewriteItsOneQueuedSa
 }
 
 TEST_F(JournalScreen, OnlineAnEditIsSentWithItsRealCreationTimeAndADeletionReopensTheList) {
-    Run(std::string(kOpen) + WriteEntry(0, "Talked with Sam", false) + "wait 30\nexpect scene JournalModule\nwait 3.2\n");
-    Run("tap OnOkPopUpClicked\ntap menuPanel/Card/OnJournalEntriesButtonClicked\nframes 2\nexpect visible entriesPanel\n");
+    Run(std::string(kOpen) + WriteEntry(0, "Talked with Sam", false) +
+        "wait 30\nexpect scene JournalModule\nwait 3.2\n");
+    Run("tap OnOkPopUpClicked\ntap menuPanel/Card/OnJournalEntriesButtonClicked\nframes 2\nexpect "
+        "visible entriesPanel\n");
     EXPECT_EQ(Rows(), 1);
     Screenshot("journal_list");
     Run("tap OnEntryClicked\nexpect visible EntryDetails\n"
@@ -267,7 +279,8 @@ TEST_F(JournalScreen, OnlineAnEditIsSentWithItsRealCreationTimeAndADeletionReope
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0]["message"], "Talked with Sam, and it went well");
     EXPECT_FALSE(entries[0]["updatedOnTime"].is_null());
-    EXPECT_NE(entries[0]["createdLocal"], "0001-01-01T00:00:00") << "an edit carries its real local creation time";
+    EXPECT_NE(entries[0]["createdLocal"], "0001-01-01T00:00:00")
+        << "an edit carries its real local creation time";
     EXPECT_EQ(entries[0]["createdLocal"], entries[0]["created"]);
 
     // Back on the list after the edit; a deletion online is sent and the list reopens.
@@ -293,7 +306,8 @@ TEST_F(JournalScreen, ARefusedSaveKeepsTheConfirmationPageAndARefusedFetchShowsT
     EXPECT_EQ(UserData::User().journal.currentEntry.message, "Nothing in particular");
 
     // An empty cache and a refused fetch: the "Information" pop-up.
-    Run("tap ConfirmationPage/Card/OnPreviousButtonClicked\ntap FeelingsPage/Card/OnPreviousButtonClicked\n"
+    Run("tap ConfirmationPage/Card/OnPreviousButtonClicked\ntap "
+        "FeelingsPage/Card/OnPreviousButtonClicked\n"
         "tap MessagePage/Card/OnPreviousButtonClicked\ntap DayPage/Card/OnPreviousButtonClicked\n"
         "tap CategoryPage/Card/OnPreviousButtonClicked\nexpect visible menuPanel\n"
         "tap menuPanel/Card/OnJournalEntriesButtonClicked\nframes 2\n");
@@ -312,7 +326,8 @@ TEST_F(JournalScreen, ARefusedSaveKeepsTheConfirmationPageAndARefusedFetchShowsT
 
     // A 200 without a list leaves the cache as it is, like a failure.
     for (const char* body : {"{}", "{\"data\":{}}", "not json"}) {
-        JournalAPIManager::Instance()->OnJournalEntriesFetched({.statusCode = 200, .bodyText = body});
+        JournalAPIManager::Instance()->OnJournalEntriesFetched(
+            {.statusCode = 200, .bodyText = body});
         ASSERT_EQ(UserData::User().journal.entries.size(), 1u) << body;
         EXPECT_EQ(UserData::User().journal.entries[0].status, "deleted") << body;
         EXPECT_TRUE(Shown("entriesPanel")) << body;
@@ -321,7 +336,8 @@ TEST_F(JournalScreen, ARefusedSaveKeepsTheConfirmationPageAndARefusedFetchShowsT
 
 TEST_F(JournalScreen, TheFirstVisitShowsTheTutorialAndNextFromTheMenuAlwaysStartsAFreshEntry) {
     PlayerPrefManager::JournalModuleStarted(false);
-    Run("load JournalModule\nwait 2.8\nexpect hidden tutorialPanel\nwait 0.4\nexpect visible tutorialPanel\n");
+    Run("load JournalModule\nwait 2.8\nexpect hidden tutorialPanel\nwait 0.4\nexpect visible "
+        "tutorialPanel\n");
     Screenshot("journal_tutorial");
     Run("tap OnHideTutorials\nexpect visible menuPanel\n");
     EXPECT_TRUE(PlayerPrefManager::JournalModuleStarted());
@@ -344,7 +360,9 @@ TEST_F(JournalScreen, TheFirstVisitShowsTheTutorialAndNextFromTheMenuAlwaysStart
         "tap messageInputField\ntype messageInputField Hello\n");
     auto* field = Find("messageInputField")->get<engine::ui::InputField>();
     field->set_text("   ");
-    EXPECT_FALSE(Find("MessagePage/Card/OnNextButtonClicked")->get<engine::ui::Button>()->interactable_self());
+    EXPECT_FALSE(Find("MessagePage/Card/OnNextButtonClicked")
+                     ->get<engine::ui::Button>()
+                     ->interactable_self());
     EXPECT_EQ(entry.message, "Hello");
 }
 
@@ -380,14 +398,19 @@ TEST_F(JournalScreen, TheRealScenesHandAWaitingQueueToTheLoaderOrMarkThemselvesI
     }
 }
 
-TEST_F(JournalScreen, AnEditLeftOnItsFirstPageKeepsItsWordsAndARefusedDeletionSendsTheNextEditBackToTheList) {
-    Run(std::string(kOpen) + WriteEntry(4, "Dinner with my sister", true) + "wait 30\nexpect scene JournalModule\nwait 3.2\n");
+TEST_F(JournalScreen,
+       AnEditLeftOnItsFirstPageKeepsItsWordsAndARefusedDeletionSendsTheNextEditBackToTheList) {
+    Run(std::string(kOpen) + WriteEntry(4, "Dinner with my sister", true) +
+        "wait 30\nexpect scene JournalModule\nwait 3.2\n");
     Run("tap OnOkPopUpClicked\ntap menuPanel/Card/OnJournalEntriesButtonClicked\nframes 2\n"
-        "tap OnUpdateButtonClicked\ntap messageInputField\ntype messageInputField Dinner with my sister went fine\n"
+        "tap OnUpdateButtonClicked\ntap messageInputField\ntype messageInputField Dinner with my "
+        "sister went fine\n"
         "tap MessagePage/Card/OnPreviousButtonClicked\nexpect visible entriesPanel\n");
     EXPECT_FALSE(AppUtility::isUpdatingEntry);
-    EXPECT_EQ(UserData::User().journal.entries[0].message, "Dinner with my sister went fine") << "kept in the cache";
-    EXPECT_EQ(ServiceEntries()[0]["message"], "Dinner with my sister") << "sent only with a later save";
+    EXPECT_EQ(UserData::User().journal.entries[0].message, "Dinner with my sister went fine")
+        << "kept in the cache";
+    EXPECT_EQ(ServiceEntries()[0]["message"], "Dinner with my sister")
+        << "sent only with a later save";
 
     // The service refuses the deletion: the entry stays deleted here, the row until the next build.
     const std::string token = UserData::User().token;
@@ -403,7 +426,8 @@ TEST_F(JournalScreen, AnEditLeftOnItsFirstPageKeepsItsWordsAndARefusedDeletionSe
     UserData::User().token = token;
     UserData::User().journal.entries[0].status = "published";
     Run("tap OnUpdateButtonClicked\ntap MessagePage/Card/OnNextButtonClicked\n"
-        "tap FeelingsPage/Card/OnNextButtonClicked\ntap ConfirmationPage/Card/OnNextButtonClicked\nframes 3\n");
+        "tap FeelingsPage/Card/OnNextButtonClicked\ntap "
+        "ConfirmationPage/Card/OnNextButtonClicked\nframes 3\n");
     EXPECT_EQ(Scene(), "JournalModule");
     EXPECT_TRUE(AppUtility::showVisualization);
     EXPECT_TRUE(Shown("entriesPanel"));
@@ -421,7 +445,8 @@ TEST_F(JournalScreen, APressShrinksAButtonByAFifthOnEveryAxisUnlessItIsSwitchedO
     EXPECT_NEAR(write->local_scale.z, 1.0f, 1e-5);
 
     // Next on the message page is off while the message is empty: pressing it changes nothing.
-    Run("expect visible CategoryPage\ntap CategoryPage/Card/OnNextButtonClicked\ntap DayPage/Card/OnNextButtonClicked\n");
+    Run("expect visible CategoryPage\ntap CategoryPage/Card/OnNextButtonClicked\ntap "
+        "DayPage/Card/OnNextButtonClicked\n");
     Node* next = Find("MessagePage/Card/OnNextButtonClicked");
     auto* screen = JournalUIManager::Instance();
     screen->OnButtonClickedDownState(next);

@@ -36,6 +36,8 @@ void HingeJoint::Break() {
     connected_ = nullptr;
 }
 
-void HingeJoint::on_destroy() { Break(); }
+void HingeJoint::on_destroy() {
+    Break();
+}
 
 }  // namespace engine::physics

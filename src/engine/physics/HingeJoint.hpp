@@ -14,7 +14,7 @@ namespace engine::physics {
 class RigidBody;
 
 class HingeJoint : public core::Controller {
-public:
+  public:
     float anchor_x = 0, anchor_y = 0;
 
     // Joins this node's body to `other` (dropping an earlier joint); false without bodies.
@@ -25,7 +25,7 @@ public:
 
     void on_destroy() override;
 
-private:
+  private:
     core::Ref<RigidBody> own_, connected_;
     b2Joint* joint_ = nullptr;
 };

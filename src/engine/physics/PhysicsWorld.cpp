@@ -16,7 +16,7 @@ RigidBody* OwnerOf(b2Fixture* fixture) {
 
 // Remembers each contact that touches a sensor; the world hands them out after the step.
 class PhysicsWorld::Contacts : public b2ContactListener {
-public:
+  public:
     struct Touch {
         core::Ref<RigidBody> trigger, other;
     };
@@ -42,7 +42,9 @@ PhysicsWorld::PhysicsWorld(b2Vec2 gravity, float units_per_metre)
 
 // Bodies on nodes below go first (their controllers release their Box2D objects), so the
 // world outlives every body and joint made in it.
-PhysicsWorld::~PhysicsWorld() { world_->SetContactListener(nullptr); }
+PhysicsWorld::~PhysicsWorld() {
+    world_->SetContactListener(nullptr);
+}
 
 PhysicsWorld* PhysicsWorld::Of(const core::Node& node) {
     for (const core::Node* at = &node; at; at = at->parent())
@@ -54,13 +56,16 @@ void PhysicsWorld::step(float seconds) {
     world_->Step(seconds, 8, 3);
     ++steps_;
     for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext())
-        if (auto* owner = reinterpret_cast<RigidBody*>(b->GetUserData().pointer)) owner->pull_from_body();
+        if (auto* owner = reinterpret_cast<RigidBody*>(b->GetUserData().pointer))
+            owner->pull_from_body();
     auto touches = std::move(contacts_->pending);
     contacts_->pending.clear();
     for (auto& t : touches)
         if (t.trigger && t.other) t.trigger->TriggerEntered(*t.other.get());
 }
 
-void PhysicsWorld::fixed_update() { step(static_cast<float>(engine().clock().fixed_delta_time())); }
+void PhysicsWorld::fixed_update() {
+    step(static_cast<float>(engine().clock().fixed_delta_time()));
+}
 
 }  // namespace engine::physics

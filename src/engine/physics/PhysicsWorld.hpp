@@ -18,7 +18,7 @@ namespace engine::physics {
 class RigidBody;
 
 class PhysicsWorld : public core::Controller {
-public:
+  public:
     explicit PhysicsWorld(b2Vec2 gravity = {0, 9.8f}, float units_per_metre = 100);
     ~PhysicsWorld() override;
 
@@ -35,7 +35,7 @@ public:
 
     int steps() const { return steps_; }
 
-private:
+  private:
     class Contacts;
     std::unique_ptr<b2World> world_;
     std::unique_ptr<Contacts> contacts_;

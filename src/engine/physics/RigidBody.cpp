@@ -18,7 +18,9 @@ b2Body* RigidBody::body() {
     world_ = w;
     const float k = w->units_per_metre();
     b2BodyDef def;
-    def.type = kind == Kind::Static ? b2_staticBody : kind == Kind::Kinematic ? b2_kinematicBody : b2_dynamicBody;
+    def.type = kind == Kind::Static      ? b2_staticBody
+               : kind == Kind::Kinematic ? b2_kinematicBody
+                                         : b2_dynamicBody;
     const core::Vec3 p = node().world_position();
     def.position = {p.x / k, p.y / k};
     def.angle = node().local_rotation / kDegrees;
@@ -74,7 +76,9 @@ void RigidBody::apply_force(float fx, float fy) {
     if (b2Body* b = body()) b->ApplyForceToCenter({fx, fy}, true);
 }
 
-void RigidBody::start() { body(); }
+void RigidBody::start() {
+    body();
+}
 
 void RigidBody::pull_from_body() {
     if (!body_ || !world_) return;
@@ -97,8 +101,12 @@ void RigidBody::release() {
     body_ = nullptr;
 }
 
-void RigidBody::on_destroy() { release(); }
+void RigidBody::on_destroy() {
+    release();
+}
 
-RigidBody::~RigidBody() { release(); }
+RigidBody::~RigidBody() {
+    release();
+}
 
 }  // namespace engine::physics

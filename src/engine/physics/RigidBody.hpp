@@ -20,7 +20,7 @@ namespace engine::physics {
 class PhysicsWorld;
 
 class RigidBody : public core::Controller {
-public:
+  public:
     enum class Kind { Static, Kinematic, Dynamic };
     enum class Shape { Box, Circle };
 
@@ -59,7 +59,7 @@ public:
     void pull_from_body();
     void TriggerEntered(RigidBody& other);
 
-private:
+  private:
     void release();
     core::Ref<PhysicsWorld> world_;
     b2Body* body_ = nullptr;

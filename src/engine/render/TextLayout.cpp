@@ -20,7 +20,10 @@ struct Piece {
 
 // Whether a face draws one script of its own (its runs may be shaped right to left, so the
 // spaces between its words belong to the run).
-bool script_face(Face f) { return f != Face::Regular && f != Face::Medium && f != Face::Bold && f != Face::Fallback && f != Face::FallbackBold; }
+bool script_face(Face f) {
+    return f != Face::Regular && f != Face::Medium && f != Face::Bold && f != Face::Fallback &&
+           f != Face::FallbackBold;
+}
 
 // Splits a word into pieces of one face each, chosen per character; marks, joiners and emoji
 // modifiers stay with the character before them, and joiners and variation selectors that no

@@ -105,7 +105,8 @@ float InputField::measure(std::size_t shown_bytes) const {
     const std::string all = display_text();
     const std::size_t end = std::min({shown_bytes, window_end_, all.size()});
     if (end <= window_begin_) return 0;
-    return render::TextLayout::build(std::string_view(all).substr(window_begin_, end - window_begin_), style()).width();
+    const std::string_view drawn = std::string_view(all).substr(window_begin_, end - window_begin_);
+    return render::TextLayout::build(drawn, style()).width();
 }
 
 void InputField::place_window(const std::string& shown, std::size_t caret_shown) {
@@ -116,7 +117,8 @@ void InputField::place_window(const std::string& shown, std::size_t caret_shown)
     }
     // The window starts on a multiple of a step of characters, so it moves seldom.
     const std::size_t caret_char = utf8_length(std::string_view(shown).substr(0, caret_shown));
-    const std::size_t first = caret_char > kWindowChars / 2 ? (caret_char - kWindowChars / 2) / kWindowStep * kWindowStep : 0;
+    const std::size_t first =
+        caret_char > kWindowChars / 2 ? (caret_char - kWindowChars / 2) / kWindowStep * kWindowStep : 0;
     std::size_t begin = shown.size(), end = shown.size(), n = 0;
     for (std::size_t i = 0; i < shown.size(); ++n) {
         if (n == first) begin = i;
