@@ -55,7 +55,7 @@ load ShrineModule
 wait 0.5
 screenshot out/09-shrine.png
 load JournalModule
-wait 0.5
+wait 3.5
 screenshot out/10-journal.png
 
 # The engine's widgets and the guide, as the developers' galleries show them.

@@ -7,6 +7,8 @@
 #include "core/state/AppUtility.hpp"
 #include "core/state/DeviceLocationService.hpp"
 #include "core/state/FbAnalyticsManager.hpp"
+#include "journal/JournalReleaseScenes.hpp"
+#include "journal/JournalScene.hpp"
 #include "loader/LoaderScene.hpp"
 #include "oracle/OracleScene.hpp"
 #include "scenery/SoundManager.hpp"
@@ -61,9 +63,9 @@ void RegisterScenes(engine::core::SceneRegistry& scenes) {
     scenes.add(SceneName::ShrineModule, BuildShrineScene);
     scenes.add(SceneName::ShrineMeditationHall, BuildPaintingHallScene);
     scenes.add(SceneName::ShrineHall, BuildHallOfEnlightenmentScene);
-    Placeholder(scenes, SceneName::JournalModule, "The Journal");
-    Placeholder(scenes, SceneName::JournalReleaseStress, "Letting a worry float away");
-    Placeholder(scenes, SceneName::JournalBuryStress, "Putting a worry away");
+    scenes.add(SceneName::JournalModule, BuildJournalScene);
+    scenes.add(SceneName::JournalReleaseStress, BuildJournalReleaseScene);
+    scenes.add(SceneName::JournalBuryStress, BuildJournalBuryScene);
     RegisterWispGallery(scenes);
     RegisterWidgetGallery(scenes);
 }

@@ -48,7 +48,8 @@ Reply JournalApi::save(Call& call) {
     const std::string status = b.text("status", 20, true, false);
     entry["status"] = status;
     entry["category_index"] = b.integer("category_index", 0, 100, false, 0);
-    entry["message"] = b.text("message", 20000, false);
+    // Room for a long entry: the app takes up to 128 000 characters, four bytes at most each.
+    entry["message"] = b.text("message", 512000, false);
     entry["feelingsScale"] = b.integer("feelingsScale", 0, 100, false, 2);
     entry["control"] = b.integer("control", 0, 1, false, 0);
     auto controlMessage = b.nullableText("hasControlMessage", 200);

@@ -616,13 +616,23 @@ void Canvas::draw_text(const TextLayout& layout, Rect rect) {
     // in a large window or under a scale transform.
     const int px = std::clamp(static_cast<int>(std::lround(layout.font_pixels() * full_.mean_scale())), 1, 1024);
     const float k = static_cast<float>(px) / layout.font_pixels();
+    const SDL_Rect& clip = clips_.back();
     for (std::size_t i = 0; i < layout.lines().size(); ++i) {
         const Vec2 origin = layout.line_origin(i, rect);
+        // Lines wholly outside the clip are not drawn: a long text in a scroll view costs its
+        // visible lines only.
+        const float w = layout.lines()[i].width, h = layout.line_height() * 1.5f;
+        const Vec2 corners[4] = {Canvas::px(origin), Canvas::px({origin.x + w, origin.y}),
+                                 Canvas::px({origin.x, origin.y + h}), Canvas::px({origin.x + w, origin.y + h})};
+        float top = corners[0].y, bottom = corners[0].y;
+        for (const Vec2& c : corners) top = std::min(top, c.y), bottom = std::max(bottom, c.y);
+        if (bottom < clip.y || top > clip.y + clip.h) continue;
         for (const auto& run : layout.lines()[i].runs) {
             if (run.text.find_first_not_of(' ') == std::string::npos) continue;
             const TextTexture* t = text_texture(run.face, px, run.text);
             if (!t) continue;
-            const Rect dest{origin.x + run.x, origin.y, t->w / k, t->h / k};
+            const float shift = Fonts::shared().baseline_shift(run.face, px) / k;
+            const Rect dest{origin.x + run.x, origin.y + shift, t->w / k, t->h / k};
             draw_texture(t->texture, t->w, t->h, {0, 0, t->w, t->h}, dest, {}, faded(run.color));
         }
     }

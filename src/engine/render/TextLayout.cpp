@@ -18,11 +18,43 @@ struct Piece {
     float width = 0;
 };
 
+// Whether a face draws one script of its own (its runs may be shaped right to left, so the
+// spaces between its words belong to the run).
+bool script_face(Face f) {
+    return f != Face::Regular && f != Face::Medium && f != Face::Bold && f != Face::Fallback &&
+           f != Face::FallbackBold;
+}
+
+// Splits a word into pieces of one face each, chosen per character; marks, joiners and emoji
+// modifiers stay with the character before them, and joiners and variation selectors that no
+// face draws are left out of what is drawn.
+void split_word(std::string_view word, FontWeight weight, const Piece& like, std::vector<Piece>& out) {
+    Fonts& fonts = Fonts::shared();
+    std::size_t start = out.size();
+    for (std::size_t i = 0; i < word.size();) {
+        const std::size_t from = i;
+        const std::uint32_t cp = utf8_next(word, i);
+        const std::string_view ch = word.substr(from, i - from);
+        const bool joins = Fonts::joins_previous(cp) && out.size() > start;
+        if (Fonts::invisible(cp)) continue;
+        const Face face = joins ? out.back().face : fonts.face_for_char(weight, cp);
+        if (out.size() > start && out.back().face == face) {
+            out.back().text += ch;
+        } else {
+            Piece p = like;
+            p.text = std::string(ch);
+            p.face = face;
+            out.push_back(std::move(p));
+        }
+    }
+}
+
 std::vector<Piece> split_pieces(const std::vector<TextSpan>& spans, const TextStyle& style, int px) {
     Fonts& fonts = Fonts::shared();
     std::vector<Piece> pieces;
     for (const auto& span : spans) {
         const FontWeight weight = span.bold ? FontWeight::Bold : style.weight;
+        const Face own = fonts.face_for_char(weight, 'a');
         std::string_view s = span.text;
         std::size_t i = 0;
         while (i < s.size()) {
@@ -31,16 +63,23 @@ std::vector<Piece> split_pieces(const std::vector<TextSpan>& spans, const TextSt
             if (kind != Piece::Break) {
                 while (j < s.size() && s[j] != '\n' && ((s[j] == ' ' || s[j] == '\t') == (kind == Piece::Space))) ++j;
             }
-            Piece p{kind, std::string(s.substr(i, j - i)), Face::Regular, span.color};
+            Piece p{kind, std::string(s.substr(i, j - i)), own, span.color};
             if (kind == Piece::Space) std::replace(p.text.begin(), p.text.end(), '\t', ' ');
-            if (kind != Piece::Break) {
-                p.face = fonts.face_for(weight, p.text);
-                p.width = static_cast<float>(fonts.measure(p.face, px, p.text));
-            }
-            pieces.push_back(std::move(p));
+            if (kind == Piece::Word) split_word(s.substr(i, j - i), weight, p, pieces);
+            else pieces.push_back(std::move(p));
             i = j;
         }
     }
+    // Spaces between two words of one script face join their run, so a right-to-left phrase is
+    // shaped, and ordered, as a whole.
+    for (std::size_t k = 1; k + 1 < pieces.size(); ++k) {
+        Piece& sp = pieces[k];
+        if (sp.kind == Piece::Space && pieces[k - 1].kind == Piece::Word && pieces[k + 1].kind == Piece::Word &&
+            pieces[k - 1].face == pieces[k + 1].face && script_face(pieces[k - 1].face))
+            sp.face = pieces[k - 1].face;
+    }
+    for (auto& p : pieces)
+        if (p.kind != Piece::Break) p.width = static_cast<float>(fonts.measure(p.face, px, p.text));
     return pieces;
 }
 
@@ -110,7 +149,11 @@ TextLayout TextLayout::build(std::string_view text, const TextStyle& style, floa
         float word_w = 0, space_w = 0;
         for (const auto& p : word) word_w += p.width;
         for (const auto& p : spaces) space_w += p.width;
-        if (wrap && !lines.back().empty() && line_w + space_w + word_w > max_width) {
+        // A run drawn whole can come out a pixel or so wider per piece than its pieces measured
+        // one by one (kerning across them, rounding of each), so each piece on the line counts
+        // a pixel more.
+        const float slack = static_cast<float>(lines.back().size() + spaces.size() + word.size());
+        if (wrap && !lines.back().empty() && line_w + space_w + word_w + slack > max_width) {
             new_line();
             space_w = 0;
         }

@@ -102,9 +102,44 @@ std::size_t InputField::shown_offset(std::size_t at) const {
 }
 
 float InputField::measure(std::size_t shown_bytes) const {
-    const std::string shown = display_text().substr(0, shown_bytes);
-    if (shown.empty()) return 0;
-    return render::TextLayout::build(shown, style()).width();
+    const std::string all = display_text();
+    const std::size_t end = std::min({shown_bytes, window_end_, all.size()});
+    if (end <= window_begin_) return 0;
+    const std::string_view drawn = std::string_view(all).substr(window_begin_, end - window_begin_);
+    return render::TextLayout::build(drawn, style()).width();
+}
+
+void InputField::place_window(const std::string& shown, std::size_t caret_shown) {
+    if (shown.size() <= kWholeTextBytes) {
+        window_begin_ = 0;
+        window_end_ = shown.size();
+        return;
+    }
+    // The window starts on a multiple of a step of characters, so it moves seldom.
+    const std::size_t caret_char = utf8_length(std::string_view(shown).substr(0, caret_shown));
+    const std::size_t first =
+        caret_char > kWindowChars / 2 ? (caret_char - kWindowChars / 2) / kWindowStep * kWindowStep : 0;
+    std::size_t begin = shown.size(), end = shown.size(), n = 0;
+    for (std::size_t i = 0; i < shown.size(); ++n) {
+        if (n == first) begin = i;
+        if (n == first + kWindowChars) {
+            end = i;
+            break;
+        }
+        render::utf8_next(shown, i);
+    }
+    const std::size_t old = std::min(window_begin_, shown.size());
+    if (begin != old) {
+        // The text stays where it was on screen when the window moves by a little.
+        const std::size_t lo = std::min(begin, old), hi = std::max(begin, old);
+        const std::string_view between = std::string_view(shown).substr(lo, hi - lo);
+        if (utf8_length(between) <= kWindowChars) {
+            const float w = render::TextLayout::build(between, style()).width();
+            scroll_ += begin > old ? -w : w;
+        }
+    }
+    window_begin_ = begin;
+    window_end_ = end;
 }
 
 std::size_t InputField::prev(std::size_t at) const {
@@ -131,7 +166,9 @@ std::size_t InputField::index_at(float local_x) const {
     float best_d = std::fabs(x);
     for (std::size_t i = 0; i < text_.size();) {
         i = next(i);
-        const float d = std::fabs(measure(shown_offset(i)) - x);
+        const std::size_t at = shown_offset(i);
+        if (at < window_begin_ || at > window_end_) continue;
+        const float d = std::fabs(measure(at) - x);
         if (d < best_d) best = i, best_d = d;
     }
     return best;
@@ -362,6 +399,7 @@ void InputField::render(render::Canvas& canvas) {
     if (!on) st.color = with_alpha(st.color, 0.6f);
     const std::string shown = display_text();
     const std::size_t caret_shown = shown_offset(caret_);
+    place_window(shown, caret_shown);
     const float caret_x = measure(caret_shown);
     // Keep the caret inside the box by sliding the text.
     if (caret_x - scroll_ > area.w - 4) scroll_ = caret_x - area.w + 4;
@@ -384,9 +422,10 @@ void InputField::render(render::Canvas& canvas) {
             const float h = font_size * 1.25f;
             canvas.fill_rounded_rect({x0 + a, r.y + (r.h - h) / 2, b - a, h}, 6, t.selection);
         }
-        std::string line = shown;
-        if (!composition_.empty()) line.insert(caret_shown, composition_);
-        canvas.draw_text(line, st, {x0, area.y, std::max(area.w + scroll_, measure(line.size()) + 8), area.h});
+        std::string line = shown.substr(window_begin_, window_end_ - window_begin_);
+        const float line_w = measure(shown.size());
+        if (!composition_.empty()) line.insert(caret_shown - window_begin_, composition_);
+        canvas.draw_text(line, st, {x0, area.y, std::max(area.w + scroll_, line_w + 8), area.h});
         if (!composition_.empty()) {
             const float cw = render::TextLayout::build(composition_, st).width();
             canvas.draw_line({x0 + caret_x, r.y + r.h * 0.5f + font_size * 0.6f},

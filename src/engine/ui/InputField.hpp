@@ -84,6 +84,10 @@ private:
     float measure(std::size_t shown_bytes) const;
     std::size_t shown_offset(std::size_t text_offset) const;  // text byte offset -> display byte offset
     std::size_t index_at(float local_x) const;
+    // A long text is laid out and drawn only in a window of characters around the caret, so a
+    // frame costs the same for a hundred characters or ten thousand; measure() counts from
+    // the window's start.
+    void place_window(const std::string& shown, std::size_t caret_shown);
     void erase_selection();
     void move_caret(std::size_t to, bool extend);
     void changed();
@@ -97,6 +101,9 @@ private:
     std::size_t caret_ = 0, anchor_ = 0;
     std::string composition_;
     float scroll_ = 0;         // how far the text is shifted left to keep the caret in view
+    static constexpr std::size_t kWholeTextBytes = 1024;
+    static constexpr std::size_t kWindowChars = 256, kWindowStep = 64;
+    std::size_t window_begin_ = 0, window_end_ = std::string::npos;  // display bytes
     double caret_since_ = 0;   // the caret shows solid for a moment after each change
     float focus_t_ = 0;
     double focused_at_ = -1;

@@ -1,0 +1,96 @@
+#include "journal/EntryPanelManager.hpp"
+
+#include <array>
+
+#include "engine/core/Node.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/InputField.hpp"
+#include "engine/ui/Text.hpp"
+#include "journal/JournalUIManager.hpp"
+
+namespace {
+
+const std::array<const char*, 6> kPlaceholders{
+    "Relationships are on my mind because...", "Career is on my mind because...",
+    "Finances are on my mind because...",      "Health is on my mind because...",
+    "Family is on my mind because...",         "Other things are on my mind because...",
+};
+
+}  // namespace
+
+std::string EntryPanelManager::PlaceHolderText(int categoryID) {
+    if (categoryID < 0 || categoryID >= static_cast<int>(kPlaceholders.size())) return "";
+    return kPlaceholders[categoryID];
+}
+
+std::string EntryPanelManager::Tail(const std::string& message, std::size_t characters) {
+    if (engine::ui::utf8_length(message) <= characters) return message;
+    // Walk back over `characters` code points from the end.
+    std::size_t at = message.size(), n = 0;
+    while (at > 0 && n < characters) {
+        --at;
+        if ((static_cast<unsigned char>(message[at]) & 0xC0) != 0x80) ++n;
+    }
+    // A cut inside a word begins at the next word instead, when one starts soon after.
+    if (at > 0 && message[at - 1] != ' ') {
+        const std::size_t space = message.find(' ', at);
+        if (space != std::string::npos && space - at < 24 && space + 1 < message.size())
+            at = space + 1;
+    }
+    return "\xE2\x80\xA6" + message.substr(at);
+}
+
+bool EntryPanelManager::IsBlank(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
+}
+
+void EntryPanelManager::awake() {
+    if (!messageInputField) return;
+    messageInputField->character_limit = kMessageLimit;
+    messageInputField->on_value_changed.add(
+        [this](const std::string& v) { OnMessageValueChanged(v); });
+    messageInputField->on_end_edit.add([this](const std::string& v) { OnMessageEndEdit(v); });
+}
+
+void EntryPanelManager::on_enable() {
+    const Entry& entry = JournalUIManager::CurrentEntry();
+    if (categoryLabel) categoryLabel->set_text(entry.category);
+    if (messageInputField) {
+        // An index outside the six leaves the placeholder as it was.
+        if (const std::string placeholder = PlaceHolderText(entry.category_index);
+            !placeholder.empty())
+            messageInputField->placeholder = placeholder;
+        messageInputField->set_text_without_notify(entry.message);
+    }
+    if (categoryImage) {
+        if (auto* screen = JournalUIManager::Instance();
+            screen && entry.category_index >= 0 &&
+            entry.category_index < static_cast<int>(screen->categorySprites.size()))
+            categoryImage->set_sprite(screen->categorySprites[entry.category_index]);
+    }
+    if (nextButton) nextButton->set_interactable(!IsBlank(entry.message));
+    if (limitNote) limitNote->node().set_active(false);
+    if (messagePreview) messagePreview->set_text(Tail(entry.message, kPreviewCharacters));
+}
+
+void EntryPanelManager::Take(const std::string& value) {
+    if (limitNote && messageInputField)
+        limitNote->node().set_active(static_cast<int>(engine::ui::utf8_length(value)) >=
+                                     kMessageLimit);
+    if (messagePreview) messagePreview->set_text(Tail(value, kPreviewCharacters));
+    if (IsBlank(value)) {
+        if (nextButton) nextButton->set_interactable(false);
+        return;
+    }
+    if (nextButton) nextButton->set_interactable(true);
+    JournalUIManager::CurrentEntry().message = value;
+    JournalUIManager::EntryChanged();
+}
+
+void EntryPanelManager::OnMessageValueChanged(const std::string& value) {
+    Take(value);
+}
+void EntryPanelManager::OnMessageEndEdit(const std::string& value) {
+    Take(value);
+}
