@@ -8,8 +8,8 @@ expect scene MapScene
 load Loader
 expect scene Loader
 screenshot test-data/first-scene/loader.png
-load OracleModule
-expect scene OracleModule
+load JournalModule
+expect scene JournalModule
 tap OnBackToMapClicked
 wait 0.5
 expect scene MapScene
