@@ -38,11 +38,14 @@ engine::render::SdlDisplay& Display() {
 
 void BM_ClearAndPresent(benchmark::State& state) {
     auto& d = Display();
+    // Painted every time, though it never changes.
+    d.canvas().set_damage_tracking(false);
     for (auto _ : state) {
         auto& c = d.begin_frame();
         c.clear({14, 20, 46, 255});
         d.end_frame();
     }
+    d.canvas().set_damage_tracking(true);
 }
 BENCHMARK(BM_ClearAndPresent)->Unit(benchmark::kMillisecond);
 
