@@ -1,6 +1,9 @@
 #include "scenery/SoundManager.hpp"
 
 #include <chrono>
+#include <future>
+#include <thread>
+#include <utility>
 
 #include "art/sound/SoundCatalogue.hpp"
 #include "core/state/PlayerPrefManager.hpp"
@@ -32,17 +35,31 @@ engine::audio::AudioSystem& SoundManager::Audio() {
 }
 
 namespace {
-std::future<engine::audio::ClipPtr> g_preparedTheme;
+// Makes a clip on a thread of its own. Unlike std::async's, the future does not wait for the
+// work when it is dropped, so leaving a scene or quitting never waits for a clip nobody needs.
+template <class Make>
+std::shared_future<engine::audio::ClipPtr> InBackground(Make make) {
+    std::promise<engine::audio::ClipPtr> promise;
+    auto future = promise.get_future().share();
+    std::thread([promise = std::move(promise), make = std::move(make)]() mutable {
+        try {
+            promise.set_value(make());
+        } catch (...) {
+            promise.set_exception(std::current_exception());
+        }
+    }).detach();
+    return future;
+}
+
+std::shared_future<engine::audio::ClipPtr> g_preparedTheme;
 }  // namespace
 
 void SoundManager::Prepare() {
     if (g_preparedTheme.valid() || Instance()) return;
-    g_preparedTheme = std::async(std::launch::async, [] { return art::sound::make_music(art::sound::kAppMusicIndex); });
+    g_preparedTheme = InBackground([] { return art::sound::make_music(art::sound::kAppMusicIndex); });
 }
 
-void SoundManager::ForgetPrepared() {
-    if (g_preparedTheme.valid()) (void)g_preparedTheme.get();
-}
+void SoundManager::ForgetPrepared() { g_preparedTheme = {}; }
 
 SoundManager& SoundManager::Create(engine::core::Node& parent) {
     if (Instance()) return Create(parent, {}, {}, {});
@@ -51,13 +68,13 @@ SoundManager& SoundManager::Create(engine::core::Node& parent) {
     // meditation clips are first needed in the meditation scene, long after start-up.
     // The background work starts after the theme is made, so it does not slow the theme.
     engine::audio::ClipPtr theme =
-        g_preparedTheme.valid() ? g_preparedTheme.get() : sound::make_music(sound::kAppMusicIndex);
+        g_preparedTheme.valid() ? std::exchange(g_preparedTheme, {}).get() : sound::make_music(sound::kAppMusicIndex);
     const int musics = static_cast<int>(sound::music_names().size());
     const int natures = static_cast<int>(sound::nature_names().size());
     Pending music(static_cast<std::size_t>(musics)), nature(static_cast<std::size_t>(natures));
     for (int i = 0; i < musics; ++i)
-        if (i != sound::kAppMusicIndex) music[i] = std::async(std::launch::async, sound::make_music, i).share();
-    for (int i = 0; i < natures; ++i) nature[i] = std::async(std::launch::async, sound::make_nature, i).share();
+        if (i != sound::kAppMusicIndex) music[i] = InBackground([i] { return sound::make_music(i); });
+    for (int i = 0; i < natures; ++i) nature[i] = InBackground([i] { return sound::make_nature(i); });
     Clips sfx;
     for (int i = 0; i < static_cast<int>(sound::effect_names().size()); ++i) sfx.push_back(sound::make_effect(i));
     Clips musicClips(music.size());

@@ -44,8 +44,8 @@ public:
     // When a manager exists already, the new one makes no clips: it destroys itself anyway.
     static SoundManager& Create(engine::core::Node& parent);
     // Starts making the app's music in the background, so that the program's other start-up
-    // work overlaps it; the next Create takes it. Optional. ForgetPrepared waits for and
-    // drops a prepared clip that no Create took (call it before the program ends).
+    // work overlaps it; the next Create takes it. Optional. ForgetPrepared drops a prepared
+    // clip that no Create took, without waiting for it.
     static void Prepare();
     static void ForgetPrepared();
     // The same with the clips given (tests use short clips).
