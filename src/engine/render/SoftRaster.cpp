@@ -161,6 +161,21 @@ void triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Rect& write, const
             for (int x = wl; x <= wr; ++x, d += 4) std::memcpy(d, &pixel, 4);
             continue;
         }
+        if (row_constant) {
+            // A see-through row of one colour: the blend below in whole numbers worked out once.
+            const int a = clamp8(c[3]);
+            if (a == 0) continue;
+            const int ia = 255 - a;
+            const int r = clamp8(c[0]) * a + 127, g = clamp8(c[1]) * a + 127, b = clamp8(c[2]) * a + 127;
+            const int alpha = 255 * a + 127;
+            for (int x = wl; x <= wr; ++x, d += 4) {
+                d[0] = static_cast<std::uint8_t>((r + d[0] * ia) / 255);
+                d[1] = static_cast<std::uint8_t>((g + d[1] * ia) / 255);
+                d[2] = static_cast<std::uint8_t>((b + d[2] * ia) / 255);
+                d[3] = static_cast<std::uint8_t>((alpha + d[3] * ia) / 255);
+            }
+            continue;
+        }
         float u = 0, v = 0;
         if (tex) {
             u = v0->tex_coord.x + (v1->tex_coord.x - v0->tex_coord.x) * l1 + (v2->tex_coord.x - v0->tex_coord.x) * l2;
