@@ -12,6 +12,10 @@
 // but it is parked in the same way rather than deleted: only the sign-in the loader itself put
 // in front is dropped. Nothing the service has not acknowledged is deleted, and the user hears
 // of parked work once a replay.
+//
+// Answered requests leave the file in batches: MissedAPI.dat is written when the replay ends,
+// stops or parks one, and when the scene goes, not after every answer. After a crash the
+// answered ones still listed are sent again, which their idempotency keys make harmless.
 
 #include <string>
 
@@ -24,6 +28,9 @@ class PostMissedUpdatesRequestAPI;
 class LoaderAPIManager : public engine::core::Controller {
 public:
     void start() override;
+    void on_destroy() override;
+    void on_application_pause(bool paused) override;
+    void on_application_quit() override;
 
     static bool IsRefusal(std::int64_t status);
 
@@ -34,8 +41,11 @@ private:
     void Stop();
     // Moves the front request to the parked list, tells the user (once a replay), goes on.
     void ParkAndContinue();
+    // Writes the queue if answered requests left it since the last write.
+    void SaveAnswered();
 
     LoaderUIManager* ui_ = nullptr;
     PostMissedUpdatesRequestAPI* requester_ = nullptr;
     bool userToldOfParking_ = false;
+    bool answeredUnsaved_ = false;
 };
