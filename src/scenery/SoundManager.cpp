@@ -51,6 +51,12 @@ std::shared_future<engine::audio::ClipPtr> InBackground(Make make) {
     return future;
 }
 
+// Makes a clip only when it is first asked for (on the asking thread).
+template <class Make>
+std::shared_future<engine::audio::ClipPtr> WhenAsked(Make make) {
+    return std::async(std::launch::deferred, std::move(make)).share();
+}
+
 std::shared_future<engine::audio::ClipPtr> g_preparedTheme;
 }  // namespace
 
@@ -72,9 +78,12 @@ SoundManager& SoundManager::Create(engine::core::Node& parent) {
     const int musics = static_cast<int>(sound::music_names().size());
     const int natures = static_cast<int>(sound::nature_names().size());
     Pending music(static_cast<std::size_t>(musics)), nature(static_cast<std::size_t>(natures));
+    // Without a sound card nobody hears them: each is made only if something asks for it.
+    const bool heard = Audio().has_device();
+    auto pend = [heard](auto make) { return heard ? InBackground(std::move(make)) : WhenAsked(std::move(make)); };
     for (int i = 0; i < musics; ++i)
-        if (i != sound::kAppMusicIndex) music[i] = InBackground([i] { return sound::make_music(i); });
-    for (int i = 0; i < natures; ++i) nature[i] = InBackground([i] { return sound::make_nature(i); });
+        if (i != sound::kAppMusicIndex) music[i] = pend([i] { return sound::make_music(i); });
+    for (int i = 0; i < natures; ++i) nature[i] = pend([i] { return sound::make_nature(i); });
     Clips sfx;
     for (int i = 0; i < static_cast<int>(sound::effect_names().size()); ++i) sfx.push_back(sound::make_effect(i));
     Clips musicClips(music.size());

@@ -40,7 +40,8 @@ public:
     // Builds the manager's node under `parent` (a scene root): four channel children with
     // their faders and the game's clips from the sound catalogue. Only the app's music and
     // the click are made before it returns; the meditation clips are made in the background
-    // and join their lists as they are ready (a clip asked for sooner is waited for).
+    // and join their lists as they are ready (a clip asked for sooner is waited for). With
+    // the silent backend (no sound card) a meditation clip is made only when asked for.
     // When a manager exists already, the new one makes no clips: it destroys itself anyway.
     static SoundManager& Create(engine::core::Node& parent);
     // Starts making the app's music in the background, so that the program's other start-up

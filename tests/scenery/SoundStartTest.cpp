@@ -54,19 +54,19 @@ TEST(SoundStart, TheAppMusicPlaysAtOnceAndMeditationClipsArriveInCatalogueOrder)
         sound->PlayMeditationSound(static_cast<int>(nature.size()));  // outside the list
         EXPECT_EQ(audio.channel(1).clip(), nullptr);
 
-        // The rest join their lists while frames run.
-        auto complete = [&] {
-            for (const auto& c : sound->musicClips)
-                if (!c) return false;
-            for (const auto& c : sound->meditationSoundClips)
-                if (!c) return false;
-            return true;
-        };
-        for (int i = 0; i < 600 && !complete(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            engine.run_frame();
+        // Silent (no sound card here), the rest are not made while frames run, only when asked.
+        for (int i = 0; i < 20; ++i) engine.run_frame();
+        ASSERT_FALSE(audio.has_device());
+        EXPECT_EQ(sound->musicClips[1], nullptr);
+        EXPECT_EQ(sound->meditationSoundClips[0], nullptr);
+        for (int i = 1; i < static_cast<int>(music.size()); ++i) {
+            sound->PlayMeditationMusic(i);
+            EXPECT_EQ(NameOf(audio.channel(0).clip()), music[i]);
         }
-        ASSERT_TRUE(complete());
+        for (int i = 0; i < static_cast<int>(nature.size()); ++i) {
+            sound->PlayMeditationSound(i);
+            EXPECT_EQ(NameOf(audio.channel(1).clip()), nature[i]);
+        }
         for (std::size_t i = 0; i < music.size(); ++i) EXPECT_EQ(NameOf(sound->musicClips[i]), music[i]);
         for (std::size_t i = 0; i < nature.size(); ++i) EXPECT_EQ(NameOf(sound->meditationSoundClips[i]), nature[i]);
 
