@@ -317,7 +317,12 @@ bool StarInOpenSky(Vec2 p, float reach, float w) {
     return true;
 }
 
+// Stars twinkle slowly: their light is worked out a dozen times a second, which the eye cannot
+// tell from every frame, so most frames leave the sky as it was.
+constexpr float kTwinkleRate = 12;
+
 void Stars(Canvas& c, Rect sky, float time) {
+    time = std::floor(time * kTwinkleRate) / kTwinkleRate;
     for (int i = 0; i < 110; ++i) {
         const Vec2 p{sky.x + Hash(i * 3 + 7) * sky.w, sky.y + std::pow(Hash(i * 3 + 8), 1.6f) * sky.h};
         const float size = 1.0f + Hash(i * 3 + 9) * 2.0f;

@@ -52,7 +52,12 @@ float HillTop(Rect area, float ground_y, float x) {
 
 Vec2 Moon(Rect area) { return {area.x + area.w * 0.82f, area.y + area.h * 0.2f}; }
 
+// Stars twinkle slowly: their light is worked out a dozen times a second, which the eye cannot
+// tell from every frame, so most frames leave the sky as it was.
+constexpr float kTwinkleRate = 12;
+
 void Stars(engine::render::Canvas& c, Rect area, float ground_y, float time) {
+    time = std::floor(time * kTwinkleRate) / kTwinkleRate;
     const Vec2 moon = Moon(area);
     for (int i = 0; i < 90; ++i) {
         const Vec2 p{area.x + hash(i * 3) * area.w, area.y + hash(i * 3 + 1) * (ground_y - area.y) * 0.9f};

@@ -193,6 +193,7 @@ void Canvas::begin_frame(int target_w, int target_h) {
     target_w_ = target_w, target_h_ = target_h;
     current_.clear();
     sink_ = &current_;
+    sinks_.clear();
     group_ = 0;
     write_ = {0, 0, target_w, target_h};
     letterbox_ = Letterbox::fit(target_w, target_h);
@@ -208,6 +209,7 @@ void Canvas::begin_frame(int target_w, int target_h) {
 
 void Canvas::end_frame() {
     sink_ = &current_;
+    sinks_.clear();
     find_damage();
     paint_damage();
     std::swap(previous_, current_);
@@ -907,7 +909,9 @@ void Canvas::draw_text(const TextLayout& layout, Rect rect) {
 // ---- layers
 
 bool Canvas::begin_layer(Layer& layer, Rect area, std::uint64_t key) {
-    if (!layers_enabled_ || sink_ != &current_) return true;
+    // A layer inside a layer (or with layers off) is painted with whatever holds it.
+    sinks_.push_back(sink_);
+    if (!layers_enabled_ || sinks_.size() > 1) return true;
     if (!layer.state_) {
         layer.state_ = std::make_shared<Layer::State>();
         layer.state_->id = next_layer_id_++;
@@ -918,9 +922,13 @@ bool Canvas::begin_layer(Layer& layer, Rect area, std::uint64_t key) {
     const SDL_Rect r = intersect({static_cast<int>(std::lround(p0.x)), static_cast<int>(std::lround(p0.y)),
                                   static_cast<int>(std::lround(p1.x - p0.x)), static_cast<int>(std::lround(p1.y - p0.y))},
                                  clips_.front());
+    const auto kept = layers_.find(st.id);
     const bool same = st.painted && st.key == key && st.generation == generation_ && st.x == r.x && st.y == r.y &&
-                      st.w == r.w && st.h == r.h;
-    if (same || empty(r)) return false;
+                      st.w == r.w && st.h == r.h && kept != layers_.end() && kept->second.kept;
+    if (same || empty(r)) {
+        sinks_.pop_back();
+        return false;
+    }
     st.key = key, st.generation = generation_, st.painted = true;
     st.x = r.x, st.y = r.y, st.w = r.w, st.h = r.h;
     ++st.renders;
@@ -929,11 +937,16 @@ bool Canvas::begin_layer(Layer& layer, Rect area, std::uint64_t key) {
     pixels.lifetime = layer.state_;
     pixels.rect = r;
     pixels.content.clear();
+    pixels.kept = false;
     sink_ = &pixels.content;
     return true;
 }
 
-void Canvas::end_layer() { sink_ = &current_; }
+void Canvas::end_layer() {
+    if (sinks_.empty()) return;
+    sink_ = sinks_.back();
+    sinks_.pop_back();
+}
 
 void Canvas::draw_layer(const Layer& layer) {
     if (!layers_enabled_ || !layer.state_ || !layer.state_->painted || !layers_.contains(layer.state_->id)) return;
@@ -965,7 +978,9 @@ void Canvas::paint_layer(std::uint64_t id) {
         for (const Command& c : layer.content)
             if (SDL_HasIntersection(&c.bounds, &part)) run(c);
         SDL_RenderFlush(renderer_);
+        layer.kept = false;
         if (soft_target_) {
+            layer.kept = true;
             layer.pixels.resize(static_cast<std::size_t>(r.w) * r.h * 4);
             const auto* from = static_cast<const std::uint8_t*>(soft_target_->pixels);
             for (int y = 0; y < r.h; ++y)
@@ -980,6 +995,7 @@ void Canvas::paint_layer(std::uint64_t id) {
                 layer.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, r.w, r.h);
                 if (layer.texture) SDL_SetTextureBlendMode(layer.texture, SDL_BLENDMODE_NONE);
             }
+            layer.kept = layer.texture != nullptr;
             if (layer.texture) {
                 SDL_SetRenderTarget(renderer_, layer.texture);
                 SDL_RenderSetClipRect(renderer_, nullptr);

@@ -183,6 +183,7 @@ private:
         std::vector<std::uint8_t> pixels; // software targets
         SDL_Rect rect{};
         std::vector<Command> content;     // drawn this frame, painted when the layer is
+        bool kept = false;                // the pixels hold the content
     };
 
     bool skip() const { return clip_empty_ || opacities_.back() <= 0.0f; }
@@ -241,6 +242,7 @@ private:
 
     std::vector<Command> current_, previous_;
     std::vector<Command>* sink_ = &current_;  // a layer's content goes to the layer
+    std::vector<std::vector<Command>*> sinks_;  // what each open begin_layer interrupted
     std::vector<SDL_Rect> reported_;
     DamageRegion damage_;
     std::uint64_t group_ = 0;

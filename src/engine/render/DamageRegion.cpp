@@ -31,7 +31,28 @@ void DamageRegion::add(const SDL_Rect& rect) {
         }
     }
     rects_.push_back(r);
-    if (rects_.size() > kMaxRects) add_all();
+    if (rects_.size() > kMaxRects) squeeze();
+}
+
+// Past the cap the two rectangles whose union wastes least become one, until the cap holds;
+// once they cover most of the target, the whole of it is cheaper.
+void DamageRegion::squeeze() {
+    while (rects_.size() > kMaxRects) {
+        std::size_t best_i = 0, best_j = 1;
+        long long best = -1;
+        for (std::size_t i = 0; i < rects_.size(); ++i)
+            for (std::size_t j = i + 1; j < rects_.size(); ++j) {
+                const long long waste = area(join(rects_[i], rects_[j])) - area(rects_[i]) - area(rects_[j]);
+                if (best < 0 || waste < best) best = waste, best_i = i, best_j = j;
+            }
+        const SDL_Rect u = join(rects_[best_i], rects_[best_j]);
+        rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(best_j));
+        rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(best_i));
+        add(u);
+    }
+    long long covered = 0;
+    for (const SDL_Rect& d : rects_) covered += area(d);
+    if (covered * 10 > area(bounds_) * kWholeTenths) add_all();
 }
 
 void DamageRegion::add_all() {

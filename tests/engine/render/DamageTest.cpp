@@ -8,7 +8,7 @@ using namespace render_test;
 
 namespace {
 
-TEST(DamageRegionTest, JoinsWhatIsCheaperJoinedAndGivesUpPastTheCap) {
+TEST(DamageRegionTest, JoinsWhatIsCheaperJoinedAndSqueezesPastTheCap) {
     struct Case {
         const char* what;
         std::vector<SDL_Rect> added;
@@ -29,13 +29,22 @@ TEST(DamageRegionTest, JoinsWhatIsCheaperJoinedAndGivesUpPastTheCap) {
         EXPECT_EQ(d.rects().size(), c.rects) << c.what;
         EXPECT_EQ(d.full(), c.full) << c.what;
     }
+    // Past the cap the closest rectangles join until it holds; covering most of the target,
+    // they give way to the whole of it.
     DamageRegion many;
     many.reset({0, 0, 1920, 1080});
     for (int i = 0; i <= static_cast<int>(DamageRegion::kMaxRects); ++i) many.add({i * 100, (i % 2) * 600, 8, 8});
-    EXPECT_TRUE(many.full());
-    ASSERT_EQ(many.rects().size(), 1u);
-    EXPECT_EQ(many.rects()[0].w, 1920);
-    EXPECT_TRUE(many.within_one({0, 0, 1920, 1080}));
+    EXPECT_FALSE(many.full());
+    EXPECT_EQ(many.rects().size(), DamageRegion::kMaxRects);
+    for (int i = 0; i <= static_cast<int>(DamageRegion::kMaxRects); ++i) EXPECT_TRUE(many.intersects({i * 100, (i % 2) * 600, 8, 8})) << i;
+    DamageRegion most;
+    most.reset({0, 0, 1920, 1080});
+    for (int i = 0; i <= static_cast<int>(DamageRegion::kMaxRects); ++i)
+        most.add({(i % 6) * 330, (i / 6) * 370, 300, 340});
+    EXPECT_TRUE(most.full());
+    ASSERT_EQ(most.rects().size(), 1u);
+    EXPECT_EQ(most.rects()[0].w, 1920);
+    EXPECT_TRUE(most.within_one({0, 0, 1920, 1080}));
 }
 
 ImageHandle gradient_picture() {
