@@ -70,11 +70,12 @@ void SoundManager::ForgetPrepared() { g_preparedTheme = {}; }
 SoundManager& SoundManager::Create(engine::core::Node& parent) {
     if (Instance()) return Create(parent, {}, {}, {});
     namespace sound = art::sound;
-    // The app's music plays from the first frame and the click on the first press; the
-    // meditation clips are first needed in the meditation scene, long after start-up.
-    // The background work starts after the theme is made, so it does not slow the theme.
-    engine::audio::ClipPtr theme =
-        g_preparedTheme.valid() ? std::exchange(g_preparedTheme, {}).get() : sound::make_music(sound::kAppMusicIndex);
+    // The click is ready for the first press. The app's music starts as soon as it is made
+    // (the first frame does not wait for it); the meditation clips are first needed in the
+    // meditation scene, long after start-up.
+    std::shared_future<engine::audio::ClipPtr> theme = g_preparedTheme.valid()
+                                                           ? std::exchange(g_preparedTheme, {})
+                                                           : InBackground([] { return sound::make_music(sound::kAppMusicIndex); });
     const int musics = static_cast<int>(sound::music_names().size());
     const int natures = static_cast<int>(sound::nature_names().size());
     Pending music(static_cast<std::size_t>(musics)), nature(static_cast<std::size_t>(natures));
@@ -87,7 +88,7 @@ SoundManager& SoundManager::Create(engine::core::Node& parent) {
     Clips sfx;
     for (int i = 0; i < static_cast<int>(sound::effect_names().size()); ++i) sfx.push_back(sound::make_effect(i));
     Clips musicClips(music.size());
-    musicClips[sound::kAppMusicIndex] = std::move(theme);
+    music[sound::kAppMusicIndex] = std::move(theme);
     SoundManager& made = Create(parent, std::move(musicClips), Clips(nature.size()), std::move(sfx));
     made.pendingMusic_ = std::move(music);
     made.pendingNature_ = std::move(nature);
@@ -163,7 +164,10 @@ void SoundManager::awake() {
 void SoundManager::update() {
     if (duplicate_) return;
     Audio().tick(engine().clock().unscaled_delta_time());
+    const bool themeWaited = !musicClips.empty() && !musicClips[0];
     Collect(musicClips, pendingMusic_);
+    // The app's music arrived after it was asked to play: it starts now.
+    if (themeWaited && musicClips[0] && wantsAppMusic_ && !appMusicAudioSource.clip()) PlayBgMusic();
     Collect(meditationSoundClips, pendingNature_);
 }
 
@@ -181,6 +185,7 @@ void SoundManager::PlayButtonClickSound() {
 }
 
 void SoundManager::PlayBgMusic() {
+    wantsAppMusic_ = true;
     if (!appMusicAudioSource) appMusicAudioSource = ChildChannel(2);
     if (!appSfxAudioSource) appSfxAudioSource = ChildChannel(3);
     appMusicAudioSource.set_clip(At(musicClips, 0));
@@ -198,6 +203,7 @@ void SoundManager::ResetMusicVolume() {
 }
 
 void SoundManager::StopAppMusic() {
+    wantsAppMusic_ = false;
     appMusicAudioSource.set_mute(true);
     appMusicAudioSource.stop();
     appSfxAudioSource.stop();

@@ -38,8 +38,9 @@ public:
     static engine::audio::AudioSystem& Audio();
 
     // Builds the manager's node under `parent` (a scene root): four channel children with
-    // their faders and the game's clips from the sound catalogue. Only the app's music and
-    // the click are made before it returns; the meditation clips are made in the background
+    // their faders and the game's clips from the sound catalogue. Only the click is made
+    // before it returns; the app's music is made in the background and starts playing when it
+    // is ready (a frame or more later); the meditation clips are made in the background
     // and join their lists as they are ready (a clip asked for sooner is waited for). With
     // the silent backend (no sound card) a meditation clip is made only when asked for.
     // When a manager exists already, the new one makes no clips: it destroys itself anyway.
@@ -95,5 +96,6 @@ private:
 
     static inline engine::core::Ref<SoundManager> instance;
     bool duplicate_ = false;
+    bool wantsAppMusic_ = false;  // PlayBgMusic ran with no StopAppMusic since
     Pending pendingMusic_, pendingNature_;  // indexed as the lists; invalid once collected
 };

@@ -20,7 +20,7 @@ using engine::core::Node;
 
 std::string NameOf(const engine::audio::ClipPtr& clip) { return clip ? clip->name() : "(none)"; }
 
-TEST(SoundStart, TheAppMusicPlaysAtOnceAndMeditationClipsArriveInCatalogueOrder) {
+TEST(SoundStart, TheAppMusicStartsOnceMadeAndSilentMeditationClipsAreMadeWhenAsked) {
     Services::Get() = Services{};
     engine::audio::AudioSystem audio;
     SoundManager::SetAudio(&audio);
@@ -34,6 +34,11 @@ TEST(SoundStart, TheAppMusicPlaysAtOnceAndMeditationClipsArriveInCatalogueOrder)
         });
         engine.load_scene("Start");
         engine.run_frame();
+        // The first frame does not wait for the app's music: it starts once made.
+        for (int i = 0; i < 400 && !audio.channel(2).clip(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            engine.run_frame();
+        }
         SoundManager* sound = SoundManager::Instance();
         ASSERT_NE(sound, nullptr);
         const auto& music = art::sound::music_names();
