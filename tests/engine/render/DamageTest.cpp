@@ -181,3 +181,34 @@ TEST_F(TwoDisplays, LayersArePaintedAgainOnlyWhenTheirKeyChangesOrTheTargetIsLos
 }
 
 }  // namespace
+
+namespace {
+
+// The window path keeps its frame and its layers in textures; what it shows after painting
+// only the damage must match a window that paints every frame whole.
+TEST(WindowDamage, FramesThroughDamageAndLayersEqualWholeFrames) {
+    std::string error;
+    auto damaged = SdlDisplay::create(SdlDisplay::Mode::Window, &error);
+    if (!damaged) GTEST_SKIP() << "no window possible here: " << error;
+    auto whole = SdlDisplay::create(SdlDisplay::Mode::Window, &error);
+    ASSERT_NE(whole, nullptr) << error;
+    whole->canvas().set_damage_tracking(false);
+    whole->canvas().set_layers_enabled(false);
+    const ImageHandle picture = gradient_picture();
+    Layer still;
+    for (int t = 0; t < 4; ++t) {
+        Image a, b;
+        scene(damaged->begin_frame(), picture, t, &still);
+        damaged->end_frame();
+        scene(whole->begin_frame(), picture, t, nullptr);
+        whole->end_frame();
+        ASSERT_TRUE(damaged->capture({0, 0, kDesignWidth, kDesignHeight}, a));
+        ASSERT_TRUE(whole->capture({0, 0, kDesignWidth, kDesignHeight}, b));
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < a.rgba.size(); ++i) differ += a.rgba[i] != b.rgba[i];
+        EXPECT_EQ(differ, 0u) << "frame " << t;
+    }
+    EXPECT_EQ(still.renders(), 1);
+}
+
+}  // namespace
