@@ -16,6 +16,10 @@ using engine::ui::Sprite;
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+// Slow movements (stars twinkling, grass in the wind) are worked out a dozen times a second,
+// which the eye cannot tell from every frame, so most frames leave them as they were.
+constexpr float kSlowRate = 12;
+float Slow(float time) { return std::floor(time * kSlowRate) / kSlowRate; }
 
 // A small fixed hash, so every tree, star and flower keeps its place from frame to frame.
 float Hash(std::uint32_t i) {
@@ -317,12 +321,9 @@ bool StarInOpenSky(Vec2 p, float reach, float w) {
     return true;
 }
 
-// Stars twinkle slowly: their light is worked out a dozen times a second, which the eye cannot
-// tell from every frame, so most frames leave the sky as it was.
-constexpr float kTwinkleRate = 12;
 
 void Stars(Canvas& c, Rect sky, float time) {
-    time = std::floor(time * kTwinkleRate) / kTwinkleRate;
+    time = Slow(time);
     for (int i = 0; i < 110; ++i) {
         const Vec2 p{sky.x + Hash(i * 3 + 7) * sky.w, sky.y + std::pow(Hash(i * 3 + 8), 1.6f) * sky.h};
         const float size = 1.0f + Hash(i * 3 + 9) * 2.0f;
@@ -475,7 +476,7 @@ void Meadow(Canvas& c, float time, bool flowers) {
             c.fill_circle({x, y}, s, petals[i % 4]);
             c.fill_circle({x, y}, s * 0.4f, Color{255, 210, 120, 230});
         } else {
-            const float sway = std::sin(time * 1.1f + i) * s * 0.6f;
+            const float sway = std::sin(Slow(time) * 1.1f + i) * s * 0.6f;
             c.draw_line({x, y}, {x - s + sway, y - s * 3}, 1.5f, Color{60, 120, 100, 160});
             c.draw_line({x, y}, {x + s + sway, y - s * 2.6f}, 1.5f, Color{70, 130, 104, 160});
         }
