@@ -44,11 +44,13 @@ void draw_scene(Canvas& c, int frame) {
 
 void BM_FrameClearOnly(benchmark::State& state) {
     SdlDisplay& d = display();
+    d.canvas().set_damage_tracking(false);  // painted every time, though it never changes
     for (auto _ : state) {
         Canvas& c = d.begin_frame();
         c.clear({24, 28, 56, 255});
         d.end_frame();
     }
+    d.canvas().set_damage_tracking(true);
 }
 BENCHMARK(BM_FrameClearOnly)->Unit(benchmark::kMillisecond);
 

@@ -16,14 +16,22 @@
 
 namespace {
 
+// The run's own folder, removed when the run ends.
+struct TempDir {
+    std::filesystem::path path;
+    TempDir() : path(std::filesystem::temp_directory_path() / ("wisp-bench-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(path);
+        Services::Get().dataDirectory = path.string();
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
 std::filesystem::path Dir() {
-    static const auto dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("wisp-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(d);
-        Services::Get().dataDirectory = d.string();
-        return d;
-    }();
-    return dir;
+    static const TempDir dir;
+    return dir.path;
 }
 
 void FillUser() {

@@ -1,6 +1,9 @@
 // The cost of the two finished screens, drawn offscreen at 1920x1080: one whole engine frame
 // of the credentials scene (its entry panel up) and of the world map for a user with every
-// module open, each against a frame that only clears and presents the same target. And the
+// module open, each against a frame that only clears and presents the same target. Each is
+// measured three ways (the argument): 0 painted whole without the still layers (as every frame
+// was painted before there were layers), 1 painted whole with the layers, 2 as the game runs
+// (layers, and only the damage painted). And the
 // credentials scene's first frame (built, started, laid out and drawn on a fresh display)
 // against the first frame of an empty scene on a fresh display. The app's services are wired
 // as the app wires them, over the real built-in service on loopback, in a temporary directory.
@@ -157,8 +160,25 @@ private:
     std::unique_ptr<engine::core::Engine> engine_;
 };
 
+// How a frame is painted: see the top of the file.
+class PaintMode {
+public:
+    PaintMode(engine::render::Canvas& canvas, std::int64_t mode) : canvas_(canvas) {
+        canvas.set_layers_enabled(mode >= 1);
+        canvas.set_damage_tracking(mode >= 2);
+    }
+    ~PaintMode() {
+        canvas_.set_layers_enabled(true);
+        canvas_.set_damage_tracking(true);
+    }
+
+private:
+    engine::render::Canvas& canvas_;
+};
+
 void BM_ClearAndPresent(benchmark::State& state) {
     auto& d = Display();
+    PaintMode whole(d.canvas(), 0);  // painted every time, though it never changes
     for (auto _ : state) {
         auto& c = d.begin_frame();
         c.clear({14, 20, 46, 255});
@@ -166,6 +186,15 @@ void BM_ClearAndPresent(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ClearAndPresent)->Unit(benchmark::kMillisecond);
+
+// What the last frame painted: the share of the screen, and the calls painted per call made.
+void Count(benchmark::State& state, const engine::render::Canvas& canvas) {
+    long long area = 0;
+    for (const SDL_Rect& r : canvas.damage().rects()) area += static_cast<long long>(r.w) * r.h;
+    state.counters["damaged"] = static_cast<double>(area) / (1920.0 * 1080.0);
+    state.counters["painted_per_call"] = static_cast<double>(canvas.stats().calls_painted) /
+                                         std::max(1, canvas.stats().calls_recorded);
+}
 
 // A whole engine frame of the credentials scene with its entry panel up, as a new user sees
 // it: the sky, Wisp and the fireflies move, so every frame is drawn.
@@ -176,9 +205,12 @@ void BM_CredentialSceneFrame(benchmark::State& state) {
     auto* ui = CredentialsUIManager::Instance();
     if (!ui || !ui->m_entryScreen || !ui->m_entryScreen->active_in_hierarchy())
         return state.SkipWithError("the entry panel is not showing");
+    PaintMode mode(Display().canvas(), state.range(0));
+    w.SettledFrames(2);
     for (auto _ : state) w.engine().run_frame();
+    Count(state, Display().canvas());
 }
-BENCHMARK(BM_CredentialSceneFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CredentialSceneFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // A whole engine frame of the world map for a signed-in user with every module open.
 void BM_MapSceneFrame(benchmark::State& state) {
@@ -193,9 +225,12 @@ void BM_MapSceneFrame(benchmark::State& state) {
     for (const auto& m : UserData::User().modulesData->data->modules)
         if (UserData::User().modulesData->data->IsLocked(m.name))
             return state.SkipWithError(("still locked: " + m.name).c_str());
+    PaintMode mode(Display().canvas(), state.range(0));
+    w.SettledFrames(2);
     for (auto _ : state) w.engine().run_frame();
+    Count(state, Display().canvas());
 }
-BENCHMARK(BM_MapSceneFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapSceneFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // A fresh display and a fresh engine, so nothing is cached from an earlier frame.
 void Renew(Wiring& w, std::unique_ptr<SdlDisplay>& display) {

@@ -1,12 +1,15 @@
 // The cost of the UI: a frame of the widget gallery drawn offscreen at 1920x1080 against a
 // frame that only clears and presents the same target, and the time `wisp --headless` takes
 // from launch to its first frames (a script that quits at once) against launching
-// `wisp --version`, which starts nothing.
+// `wisp --version`, which starts nothing; the same run timed to the end of the process (its
+// exit included); and the peak memory of a headless visit of every scene against the peak of
+// `wisp --version` (counters peak_MiB and vs_version).
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,11 +40,14 @@ engine::render::SdlDisplay& Display() {
 
 void BM_ClearAndPresent(benchmark::State& state) {
     auto& d = Display();
+    // Painted every time, though it never changes.
+    d.canvas().set_damage_tracking(false);
     for (auto _ : state) {
         auto& c = d.begin_frame();
         c.clear({14, 20, 46, 255});
         d.end_frame();
     }
+    d.canvas().set_damage_tracking(true);
 }
 BENCHMARK(BM_ClearAndPresent)->Unit(benchmark::kMillisecond);
 
@@ -86,7 +92,8 @@ void BM_EmptyFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int Launch(const std::vector<std::string>& args) {
+// Runs the program to its end, quietly; its peak resident memory in MiB goes to *peak_mib.
+int Launch(const std::vector<std::string>& args, double* peak_mib = nullptr) {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -100,12 +107,19 @@ int Launch(const std::vector<std::string>& args) {
     posix_spawn_file_actions_destroy(&quiet);
     if (spawned != 0) return -1;
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (peak_mib) *peak_mib = usage.ru_maxrss / 1024.0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The program launched: this build's, or the one WISP_BENCH_PROGRAM names (to measure another
+// build of it against the same baseline).
 const std::string& Wisp() {
-    static const std::string path = std::string(WISP_BINARY_DIR) + "/src/app/wisp";
+    static const std::string path = [] {
+        const char* other = std::getenv("WISP_BENCH_PROGRAM");
+        return other && *other ? std::string(other) : std::string(WISP_BINARY_DIR) + "/src/app/wisp";
+    }();
     return path;
 }
 
@@ -167,5 +181,72 @@ void BM_HeadlessToFirstFrame(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_HeadlessToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A scenario in a fresh folder under the temporary directory, removed with the object.
+class Scenario {
+public:
+    explicit Scenario(const std::string& name)
+        : dir_(std::filesystem::temp_directory_path() / ("wisp-bench-" + name + "-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(dir_);
+    }
+    void write(const std::string& script) const {
+        std::FILE* f = std::fopen(this->script().c_str(), "w");
+        std::fputs(script.c_str(), f);
+        std::fclose(f);
+    }
+    std::string folder() const { return dir_.string(); }
+    ~Scenario() { std::filesystem::remove_all(dir_); }
+    std::string script() const { return (dir_ / "scenario.wisp").string(); }
+    // A data directory of its own for run `i`, as on a first start.
+    std::string data(int i) const {
+        const auto d = dir_ / ("data" + std::to_string(i));
+        std::filesystem::remove_all(d);
+        return d.string();
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+
+// Launch, the first frames of the credentials scene, and quit: the whole process.
+void BM_HeadlessStartToQuit(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const Scenario scenario("start-quit");
+    scenario.write("dump\nquit\n");
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string data = scenario.data(run++);
+        state.ResumeTiming();
+        if (Launch({Wisp(), "--headless", "--data-dir", data, "--script", scenario.script()}) != 0)
+            state.SkipWithError("wisp --headless failed");
+    }
+}
+BENCHMARK(BM_HeadlessStartToQuit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peak memory of a headless visit of every scene of the table.
+void BM_PeakMemoryVisitingEveryScene(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const Scenario scenario("every-scene");
+    std::string script;
+    for (const char* scene : {"MapScene", "Loader", "OracleModule", "MeditationModule", "BrushPainting", "ShrineModule",
+                              "ShrineMeditationHall", "ShrineHall", "JournalModule", "JournalReleaseStress",
+                              "JournalBuryStress", "WidgetGallery", "CredentialScene"})
+        script += std::string("load ") + scene + "\nwait 0.5\nscreenshot " + scenario.folder() + "/" + scene + ".png\n";
+    script += "quit\n";
+    scenario.write(script);
+    double version_mib = 0, peak = 0;
+    if (Launch({Wisp(), "--version"}, &version_mib) != 0) return state.SkipWithError("wisp --version failed");
+    int run = 0;
+    for (auto _ : state) {
+        if (Launch({Wisp(), "--headless", "--data-dir", scenario.data(run++), "--script", scenario.script()}, &peak) != 0)
+            state.SkipWithError("the visit failed");
+    }
+    state.counters["peak_MiB"] = peak;
+    state.counters["vs_version"] = version_mib > 0 ? peak / version_mib : 0;
+}
+BENCHMARK(BM_PeakMemoryVisitingEveryScene)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace

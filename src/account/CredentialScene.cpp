@@ -52,13 +52,22 @@ constexpr float kGround = 1000;
 // The night sky over the whole screen, with a soft light where Wisp stands. The sky reaches
 // above the screen so that the moon stays out of sight behind the panels and only its light
 // falls in from the top.
+// Its still part is painted once into a layer; the stars twinkle over it.
 class CredentialSky : public engine::core::Controller {
 public:
     void render(engine::render::Canvas& c) override {
-        const float t = static_cast<float>(engine().clock().time());
-        art::Backdrop::draw(c, art::Mood::Night, {0, -400, 1920, 1480}, kGround, t);
-        c.draw_glow({430, 860}, 420, with_alpha(theme().glow, 0.10f), engine::render::Blend::Additive);
+        const Rect sky{0, -400, 1920, 1480};
+        if (c.begin_layer(still_, {0, 0, 1920, 1080}, 1)) {
+            art::Backdrop::draw_still(c, art::Mood::Night, sky, kGround);
+            c.draw_glow({430, 860}, 420, with_alpha(theme().glow, 0.10f), engine::render::Blend::Additive);
+            c.end_layer();
+        }
+        c.draw_layer(still_);
+        art::Backdrop::draw_live(c, art::Mood::Night, sky, kGround, static_cast<float>(engine().clock().time()));
     }
+
+private:
+    engine::render::Layer still_;
 };
 
 // A box of a fixed size whose top-left corner sits at (x, y) in its parent's rectangle.

@@ -62,7 +62,7 @@ void LoaderAPIManager::OnReplayAnswer(const CompletedRequest& request) {
             }
         }
         queue.RemoveTopRequest();
-        (void)UserData::SaveMissedAPIs();
+        answeredUnsaved_ = true;
         return Continue();
     }
     if (request.statusCode == 401) {
@@ -106,8 +106,21 @@ void LoaderAPIManager::ParkAndContinue() {
                    });
 }
 
+void LoaderAPIManager::SaveAnswered() {
+    if (!answeredUnsaved_) return;
+    answeredUnsaved_ = false;
+    (void)UserData::SaveMissedAPIs();
+}
+
+void LoaderAPIManager::on_destroy() { SaveAnswered(); }
+void LoaderAPIManager::on_application_quit() { SaveAnswered(); }
+void LoaderAPIManager::on_application_pause(bool paused) {
+    if (paused) SaveAnswered();
+}
+
 void LoaderAPIManager::Continue() {
     if (UserData::MissedAPIs().HasRequestsToSubmit()) return SendNextRequest();
+    SaveAnswered();
     AppUtility::ReplayFinished();
     AppUtility::LoadScene(AppUtility::sceneToBeLoaded.value_or(SceneName::MapScene));
 }
@@ -118,8 +131,9 @@ void LoaderAPIManager::Stop(bool failed) {
     MissedAPIs& queue = UserData::MissedAPIs();
     if (queue.Count() > 0 && !queue.IsLoginAPIPresent()) {
         queue.InsertLoginAPI();
-        (void)UserData::SaveMissedAPIs();
+        answeredUnsaved_ = true;
     }
+    SaveAnswered();
     AppUtility::HoldReplay(failed);
     if (ui_)
         ui_->GoToMap();

@@ -15,6 +15,10 @@
 // sign-in, and a sign-out counts it with the queue and asks before it is lost. A replay that
 // stops with requests left holds further replays from the map for a growing delay
 // (AppUtility::HoldReplay).
+//
+// Answered requests leave the file in batches: MissedAPI.dat is written when the replay ends,
+// stops or parks one, and when the scene goes, not after every answer. After a crash the
+// answered ones still listed are sent again, which their idempotency keys make harmless.
 
 #include <string>
 
@@ -27,6 +31,9 @@ class PostMissedUpdatesRequestAPI;
 class LoaderAPIManager : public engine::core::Controller {
 public:
     void start() override;
+    void on_destroy() override;
+    void on_application_pause(bool paused) override;
+    void on_application_quit() override;
 
     static bool IsRefusal(std::int64_t status);
 
@@ -38,8 +45,11 @@ private:
     void Stop(bool failed = true);
     // Moves the front request to the parked list, tells the user (once a replay), goes on.
     void ParkAndContinue();
+    // Writes the queue if answered requests left it since the last write.
+    void SaveAnswered();
 
     LoaderUIManager* ui_ = nullptr;
     PostMissedUpdatesRequestAPI* requester_ = nullptr;
     bool userToldOfParking_ = false;
+    bool answeredUnsaved_ = false;
 };

@@ -16,6 +16,10 @@ using engine::ui::Sprite;
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+// Slow movements (stars twinkling, grass in the wind) are worked out a dozen times a second,
+// which the eye cannot tell from every frame, so most frames leave them as they were.
+constexpr float kSlowRate = 12;
+float Slow(float time) { return std::floor(time * kSlowRate) / kSlowRate; }
 
 // A small fixed hash, so every tree, star and flower keeps its place from frame to frame.
 float Hash(std::uint32_t i) {
@@ -273,10 +277,57 @@ void DrawShrine(Canvas& c, Rect r, double time, int level) {
 
 // ---- The landscape ----
 
+struct Peak {
+    float x, h, half;
+};
+constexpr Peak kPeaks[] = {{90, 150, 210}, {380, 110, 190}, {700, 190, 260}, {1020, 120, 200},
+                           {1270, 200, 250}, {1560, 140, 220}, {1830, 170, 230}};
+constexpr float kPeakBase = 470;
+constexpr Vec2 kMoon{1160, 140};
+
+float FarRangeY(float u) {
+    return 400 - 70 * std::pow(std::abs(std::sin(u * 5.3f + 0.4f)), 1.6f) -
+           40 * std::pow(std::abs(std::sin(u * 11.7f + 1.1f)), 2.2f) - 12 * std::sin(u * 31);
+}
+
+// The outline of a nearer peak, left foot to right foot.
+std::array<Vec2, 7> PeakOutline(const Peak& p) {
+    const Vec2 tip{p.x, kPeakBase - p.h - 60};
+    return {Vec2{p.x - p.half, kPeakBase}, {p.x - p.half * 0.45f, kPeakBase - p.h * 0.62f - 30},
+            {p.x - p.half * 0.18f, tip.y + p.h * 0.12f}, tip, {p.x + p.half * 0.22f, tip.y + p.h * 0.18f},
+            {p.x + p.half * 0.5f, kPeakBase - p.h * 0.55f - 30}, {p.x + p.half, kPeakBase}};
+}
+
+// The highest point of the mountains over x (the far range is drawn as a line through 97 points).
+float Skyline(float x, float w) {
+    const float f = std::clamp(x / w, 0.0f, 1.0f) * 96;
+    const int i = std::min(static_cast<int>(f), 95);
+    float top = FarRangeY(i / 96.0f) + (FarRangeY((i + 1) / 96.0f) - FarRangeY(i / 96.0f)) * (f - i);
+    for (const Peak& p : kPeaks) {
+        const auto o = PeakOutline(p);
+        for (std::size_t k = 0; k + 1 < o.size(); ++k)
+            if (x >= o[k].x && x <= o[k + 1].x)
+                top = std::min(top, o[k].y + (o[k + 1].y - o[k].y) * (x - o[k].x) / (o[k + 1].x - o[k].x));
+    }
+    return top;
+}
+
+// The stars twinkle in front of the still sky, so those that the mountains or the moon would
+// hide are left out.
+bool StarInOpenSky(Vec2 p, float reach, float w) {
+    if (std::hypot(p.x - kMoon.x, p.y - kMoon.y) < 48 + reach) return false;
+    for (float dx = -reach; dx <= reach; dx += reach / 2)
+        if (p.y + reach + 2 >= Skyline(p.x + dx, w)) return false;
+    return true;
+}
+
+
 void Stars(Canvas& c, Rect sky, float time) {
+    time = Slow(time);
     for (int i = 0; i < 110; ++i) {
         const Vec2 p{sky.x + Hash(i * 3 + 7) * sky.w, sky.y + std::pow(Hash(i * 3 + 8), 1.6f) * sky.h};
         const float size = 1.0f + Hash(i * 3 + 9) * 2.0f;
+        if (!StarInOpenSky(p, size * 3.2f, sky.w)) continue;
         const float tw = 0.55f + 0.45f * std::sin(time * (0.7f + Hash(i) * 1.4f) + i);
         const float fade = 1 - (p.y - sky.y) / sky.h;
         c.draw_glow(p, size * 3.2f, Color{210, 224, 255, A(80 * tw * fade)}, Blend::Additive);
@@ -289,25 +340,16 @@ void Mountains(Canvas& c, float w) {
     std::vector<Vec2> far;
     for (int i = 0; i <= 96; ++i) {
         const float u = i / 96.0f;
-        const float x = u * w;
-        const float y = 400 - 70 * std::pow(std::abs(std::sin(u * 5.3f + 0.4f)), 1.6f) -
-                        40 * std::pow(std::abs(std::sin(u * 11.7f + 1.1f)), 2.2f) - 12 * std::sin(u * 31);
-        far.push_back({x, y});
+        far.push_back({u * w, FarRangeY(u)});
     }
     far.push_back({w, 480});
     far.push_back({0, 480});
     c.fill_polygon(far, Paint::vertical({150, 138, 196, 255}, {200, 168, 198, 255}));
     // The nearer range: a handful of peaks of different heights, snow on the tallest.
-    struct Peak { float x, h, half; };
-    const Peak peaks[] = {{90, 150, 210}, {380, 110, 190}, {700, 190, 260}, {1020, 120, 200},
-                          {1270, 200, 250}, {1560, 140, 220}, {1830, 170, 230}};
-    for (const Peak& p : peaks) {
-        const float base = 470;
+    for (const Peak& p : kPeaks) {
+        const float base = kPeakBase;
         const Vec2 tip{p.x, base - p.h - 60};
-        const Vec2 body[] = {{p.x - p.half, base}, {p.x - p.half * 0.45f, base - p.h * 0.62f - 30},
-                             {p.x - p.half * 0.18f, tip.y + p.h * 0.12f}, tip,
-                             {p.x + p.half * 0.22f, tip.y + p.h * 0.18f}, {p.x + p.half * 0.5f, base - p.h * 0.55f - 30},
-                             {p.x + p.half, base}};
+        const auto body = PeakOutline(p);
         c.fill_polygon(body, Paint::vertical({112, 104, 168, 255}, {156, 136, 182, 255}));
         // The shaded side.
         const Vec2 shade[] = {tip, {p.x + p.half * 0.22f, tip.y + p.h * 0.18f}, {p.x + p.half * 0.5f, base - p.h * 0.55f - 30},
@@ -333,7 +375,7 @@ std::vector<Vec2> PathLine() {
                   14);
 }
 
-void River(Canvas& c, float time) {
+void River(Canvas& c) {
     const auto mid = RiverLine();
     std::vector<Vec2> band;
     for (std::size_t i = 0; i < mid.size(); ++i) {
@@ -345,13 +387,23 @@ void River(Canvas& c, float time) {
         band.push_back({mid[i].x + w, mid[i].y});
     }
     c.fill_polygon(band, Paint::vertical({170, 190, 236, 255}, {86, 140, 196, 255}));
-    // Glints that drift down the stream.
+}
+
+// Glints that drift down the stream, in front of the still valley: they hide under the path
+// where it crosses on the bridge.
+void Glints(Canvas& c, float time) {
+    static const auto mid = RiverLine();
+    static const auto path = PathLine();
     for (int i = 0; i < 16; ++i) {
         const float f = std::fmod(Hash(i + 300) + time * 0.03f, 1.0f);
         const std::size_t k = static_cast<std::size_t>(f * (mid.size() - 1));
         const float w = 6 + 50 * f;
         const Vec2 p = mid[k];
         const float off = (Hash(i + 330) - 0.5f) * w;
+        const bool underBridge = std::any_of(path.begin(), path.end(), [&](Vec2 q) {
+            return std::abs(q.x - (p.x + off)) < w * 0.3f + 34 && std::abs(q.y - p.y) < 34;
+        });
+        if (underBridge) continue;
         c.draw_line({p.x + off - w * 0.3f, p.y}, {p.x + off + w * 0.3f, p.y}, 2.5f, Color{240, 248, 255, A(150 * (1 - f * 0.4f))});
     }
 }
@@ -411,19 +463,20 @@ void Bridge(Canvas& c) {
     }
 }
 
-void Meadow(Canvas& c, float time) {
-    // Flowers and grass tufts, denser near the viewer.
+// Flowers (still) and grass tufts swaying in the wind, denser near the viewer.
+void Meadow(Canvas& c, float time, bool flowers) {
     const Color petals[] = {{255, 214, 226, 230}, {255, 240, 200, 230}, {214, 210, 255, 230}, {255, 255, 255, 220}};
     for (int i = 0; i < 150; ++i) {
         const float y = 560 + std::pow(Hash(i + 700), 0.7f) * 520;
         const float x = Hash(i + 800) * 1920;
         if (std::abs(x - 1250) < 120 && y > 600) continue;  // not in the river
         const float s = 1.5f + (y - 560) / 520 * 3.5f;
-        if (i % 3 == 0) {
+        if ((i % 3 == 0) != flowers) continue;
+        if (flowers) {
             c.fill_circle({x, y}, s, petals[i % 4]);
             c.fill_circle({x, y}, s * 0.4f, Color{255, 210, 120, 230});
         } else {
-            const float sway = std::sin(time * 1.1f + i) * s * 0.6f;
+            const float sway = std::sin(Slow(time) * 1.1f + i) * s * 0.6f;
             c.draw_line({x, y}, {x - s + sway, y - s * 3}, 1.5f, Color{60, 120, 100, 160});
             c.draw_line({x, y}, {x + s + sway, y - s * 2.6f}, 1.5f, Color{70, 130, 104, 160});
         }
@@ -472,6 +525,20 @@ Sprite Make(const char* name, Sprite::Draw draw) {
 }  // namespace
 
 void MapArt::Landscape(Canvas& c, Rect area, float time) {
+    LandscapeStill(c, area);
+    LandscapeLive(c, area, time);
+}
+
+void MapArt::LandscapeLive(Canvas& c, Rect area, float time) {
+    c.push_clip(area);
+    Stars(c, {area.x, area.y, area.w, 300}, time);
+    Glints(c, time);
+    Meadow(c, time, false);
+    Fireflies(c, time);
+    c.pop_clip();
+}
+
+void MapArt::LandscapeStill(Canvas& c, Rect area) {
     c.push_clip(area);
     const float w = area.w;
     // Twilight sky: deep blue above, violet, a warm band at the horizon.
@@ -481,17 +548,16 @@ void MapArt::Landscape(Canvas& c, Rect area, float time) {
     c.fill_rect(area, Color{236, 170, 170, 255});
     c.fill_rect({area.x, area.y + 258, w, 202}, Paint::vertical({70, 66, 138, 255}, {236, 170, 170, 255}));
     c.fill_rect({area.x, area.y, w, 260}, Paint::vertical({20, 26, 66, 255}, {70, 66, 138, 255}));
-    Stars(c, {area.x, area.y, w, 300}, time);
     // The moon with its halo.
-    c.draw_glow({1160, 140}, 230, Color{230, 220, 255, 60}, Blend::Additive);
-    c.fill_circle({1160, 140}, 46, Paint::vertical({255, 252, 240, 255}, {236, 230, 250, 255}));
+    c.draw_glow(kMoon, 230, Color{230, 220, 255, 60}, Blend::Additive);
+    c.fill_circle(kMoon, 46, Paint::vertical({255, 252, 240, 255}, {236, 230, 250, 255}));
     c.fill_circle({1180, 130}, 40, Color{230, 226, 250, 90});
     Mountains(c, w);
     // Meadows, far to near.
     c.fill_polygon(Ridge(0, w, 520, 90, 0.6f, 1080), Paint::vertical({116, 150, 168, 255}, {96, 140, 140, 255}));
     c.fill_polygon(Ridge(0, w, 620, 110, 2.2f, 1080), Paint::vertical({110, 164, 142, 255}, {84, 144, 122, 255}));
     c.fill_polygon(Ridge(0, w, 800, 120, 4.1f, 1080), Paint::vertical({112, 176, 132, 255}, {70, 140, 110, 255}));
-    River(c, time);
+    River(c);
     // The Shrine's hill.
     c.fill_ellipse({1380, 402, 560, 330}, Paint::vertical({128, 180, 152, 255}, {104, 160, 132, 255}));
     c.fill_ellipse({1450, 416, 380, 60}, Color{170, 214, 176, 60});
@@ -504,8 +570,7 @@ void MapArt::Landscape(Canvas& c, Rect area, float time) {
     Path(c);
     Bridge(c);
     Trees(c);
-    Meadow(c, time);
-    Fireflies(c, time);
+    Meadow(c, 0, true);
     Vignette(c, area);
     c.pop_clip();
 }

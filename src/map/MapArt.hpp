@@ -26,6 +26,10 @@ public:
 
     // The whole valley in `area`; `time` (seconds) moves the stars, water and fireflies.
     static void Landscape(engine::render::Canvas& canvas, engine::render::Rect area, float time);
+    // The valley in two parts: what never moves (kept in a layer), and what moves with `time`
+    // drawn over it: twinkling stars, glints on the river, grass in the wind, fireflies.
+    static void LandscapeStill(engine::render::Canvas& canvas, engine::render::Rect area);
+    static void LandscapeLive(engine::render::Canvas& canvas, engine::render::Rect area, float time);
 
     static engine::ui::Sprite OracleStone();
     static engine::ui::Sprite Forest();

@@ -44,12 +44,21 @@ using namespace engine::ui;
 
 namespace {
 
-// The painted valley under everything else.
+// The painted valley under everything else: its still part painted once into a layer.
 class MapLandscape : public engine::core::Controller {
 public:
     void render(Canvas& canvas) override {
-        MapArt::Landscape(canvas, {0, 0, 1920, 1080}, static_cast<float>(engine().clock().time()));
+        const engine::render::Rect area{0, 0, 1920, 1080};
+        if (canvas.begin_layer(still_, area, 1)) {
+            MapArt::LandscapeStill(canvas, area);
+            canvas.end_layer();
+        }
+        canvas.draw_layer(still_);
+        MapArt::LandscapeLive(canvas, area, static_cast<float>(engine().clock().time()));
     }
+
+private:
+    engine::render::Layer still_;
 };
 
 Node& Place(Node& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {

@@ -1,6 +1,9 @@
 #include "scenery/SoundManager.hpp"
 
 #include <chrono>
+#include <future>
+#include <thread>
+#include <utility>
 
 #include "art/sound/SoundCatalogue.hpp"
 #include "core/state/PlayerPrefManager.hpp"
@@ -32,36 +35,60 @@ engine::audio::AudioSystem& SoundManager::Audio() {
 }
 
 namespace {
-std::future<engine::audio::ClipPtr> g_preparedTheme;
+// Makes a clip on a thread of its own. Unlike std::async's, the future does not wait for the
+// work when it is dropped, so leaving a scene or quitting never waits for a clip nobody needs.
+template <class Make>
+std::shared_future<engine::audio::ClipPtr> InBackground(Make make) {
+    std::promise<engine::audio::ClipPtr> promise;
+    auto future = promise.get_future().share();
+    std::thread([promise = std::move(promise), make = std::move(make)]() mutable {
+        try {
+            promise.set_value(make());
+        } catch (...) {
+            promise.set_exception(std::current_exception());
+        }
+    }).detach();
+    return future;
+}
+
+// Makes a clip only when it is first asked for (on the asking thread).
+template <class Make>
+std::shared_future<engine::audio::ClipPtr> WhenAsked(Make make) {
+    return std::async(std::launch::deferred, std::move(make)).share();
+}
+
+std::shared_future<engine::audio::ClipPtr> g_preparedTheme;
 }  // namespace
 
 void SoundManager::Prepare() {
     if (g_preparedTheme.valid() || Instance()) return;
-    g_preparedTheme = std::async(std::launch::async, [] { return art::sound::make_music(art::sound::kAppMusicIndex); });
+    g_preparedTheme = InBackground([] { return art::sound::make_music(art::sound::kAppMusicIndex); });
 }
 
-void SoundManager::ForgetPrepared() {
-    if (g_preparedTheme.valid()) (void)g_preparedTheme.get();
-}
+void SoundManager::ForgetPrepared() { g_preparedTheme = {}; }
 
 SoundManager& SoundManager::Create(engine::core::Node& parent) {
     if (Instance()) return Create(parent, {}, {}, {});
     namespace sound = art::sound;
-    // The app's music plays from the first frame and the click on the first press; the
-    // meditation clips are first needed in the meditation scene, long after start-up.
-    // The background work starts after the theme is made, so it does not slow the theme.
-    engine::audio::ClipPtr theme =
-        g_preparedTheme.valid() ? g_preparedTheme.get() : sound::make_music(sound::kAppMusicIndex);
+    // The click is ready for the first press. The app's music starts as soon as it is made
+    // (the first frame does not wait for it); the meditation clips are first needed in the
+    // meditation scene, long after start-up.
+    std::shared_future<engine::audio::ClipPtr> theme = g_preparedTheme.valid()
+                                                           ? std::exchange(g_preparedTheme, {})
+                                                           : InBackground([] { return sound::make_music(sound::kAppMusicIndex); });
     const int musics = static_cast<int>(sound::music_names().size());
     const int natures = static_cast<int>(sound::nature_names().size());
     Pending music(static_cast<std::size_t>(musics)), nature(static_cast<std::size_t>(natures));
+    // Without a sound card nobody hears them: each is made only if something asks for it.
+    const bool heard = Audio().has_device();
+    auto pend = [heard](auto make) { return heard ? InBackground(std::move(make)) : WhenAsked(std::move(make)); };
     for (int i = 0; i < musics; ++i)
-        if (i != sound::kAppMusicIndex) music[i] = std::async(std::launch::async, sound::make_music, i).share();
-    for (int i = 0; i < natures; ++i) nature[i] = std::async(std::launch::async, sound::make_nature, i).share();
+        if (i != sound::kAppMusicIndex) music[i] = pend([i] { return sound::make_music(i); });
+    for (int i = 0; i < natures; ++i) nature[i] = pend([i] { return sound::make_nature(i); });
     Clips sfx;
     for (int i = 0; i < static_cast<int>(sound::effect_names().size()); ++i) sfx.push_back(sound::make_effect(i));
     Clips musicClips(music.size());
-    musicClips[sound::kAppMusicIndex] = std::move(theme);
+    music[sound::kAppMusicIndex] = std::move(theme);
     SoundManager& made = Create(parent, std::move(musicClips), Clips(nature.size()), std::move(sfx));
     made.pendingMusic_ = std::move(music);
     made.pendingNature_ = std::move(nature);
@@ -137,7 +164,10 @@ void SoundManager::awake() {
 void SoundManager::update() {
     if (duplicate_) return;
     Audio().tick(engine().clock().unscaled_delta_time());
+    const bool themeWaited = !musicClips.empty() && !musicClips[0];
     Collect(musicClips, pendingMusic_);
+    // The app's music arrived after it was asked to play: it starts now.
+    if (themeWaited && musicClips[0] && wantsAppMusic_ && !appMusicAudioSource.clip()) PlayBgMusic();
     Collect(meditationSoundClips, pendingNature_);
 }
 
@@ -155,6 +185,7 @@ void SoundManager::PlayButtonClickSound() {
 }
 
 void SoundManager::PlayBgMusic() {
+    wantsAppMusic_ = true;
     if (!appMusicAudioSource) appMusicAudioSource = ChildChannel(2);
     if (!appSfxAudioSource) appSfxAudioSource = ChildChannel(3);
     appMusicAudioSource.set_clip(At(musicClips, 0));
@@ -172,6 +203,7 @@ void SoundManager::ResetMusicVolume() {
 }
 
 void SoundManager::StopAppMusic() {
+    wantsAppMusic_ = false;
     appMusicAudioSource.set_mute(true);
     appMusicAudioSource.stop();
     appSfxAudioSource.stop();

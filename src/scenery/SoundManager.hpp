@@ -38,14 +38,16 @@ public:
     static engine::audio::AudioSystem& Audio();
 
     // Builds the manager's node under `parent` (a scene root): four channel children with
-    // their faders and the game's clips from the sound catalogue. Only the app's music and
-    // the click are made before it returns; the meditation clips are made in the background
-    // and join their lists as they are ready (a clip asked for sooner is waited for).
+    // their faders and the game's clips from the sound catalogue. Only the click is made
+    // before it returns; the app's music is made in the background and starts playing when it
+    // is ready (a frame or more later); the meditation clips are made in the background
+    // and join their lists as they are ready (a clip asked for sooner is waited for). With
+    // the silent backend (no sound card) a meditation clip is made only when asked for.
     // When a manager exists already, the new one makes no clips: it destroys itself anyway.
     static SoundManager& Create(engine::core::Node& parent);
     // Starts making the app's music in the background, so that the program's other start-up
-    // work overlaps it; the next Create takes it. Optional. ForgetPrepared waits for and
-    // drops a prepared clip that no Create took (call it before the program ends).
+    // work overlaps it; the next Create takes it. Optional. ForgetPrepared drops a prepared
+    // clip that no Create took, without waiting for it.
     static void Prepare();
     static void ForgetPrepared();
     // The same with the clips given (tests use short clips).
@@ -94,5 +96,6 @@ private:
 
     static inline engine::core::Ref<SoundManager> instance;
     bool duplicate_ = false;
+    bool wantsAppMusic_ = false;  // PlayBgMusic ran with no StopAppMusic since
     Pending pendingMusic_, pendingNature_;  // indexed as the lists; invalid once collected
 };

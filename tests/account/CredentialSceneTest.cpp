@@ -40,6 +40,7 @@
 #include "engine/platform/HttpClient.hpp"
 #include "engine/platform/OpenUrl.hpp"
 #include "engine/platform/PreferenceStore.hpp"
+#include "engine/render/FrameCheck.hpp"
 #include "engine/platform/ScriptedConnectivity.hpp"
 #include "engine/render/SdlDisplay.hpp"
 #include "engine/ui/Dropdown.hpp"
@@ -392,6 +393,16 @@ TEST_F(CredentialScreen, RegistersWithClinicClinicianAndTermsThenSignsInToTheMap
     Open();
     Run("expect scene CredentialScene\nexpect visible m_entryScreen\nexpect hidden m_loginScreen\n");
     EXPECT_EQ(http.to("login").size(), 1u);
+}
+
+// The sky is kept in a layer and only what moves is painted again: each frame must be the very
+// bytes of a whole redraw without the layer, on the entry panel and on a form with a caret.
+TEST_F(CredentialScreen, FramesThroughTheSkyLayerAndTheDamageEqualWholeRedraws) {
+    Open();
+    render_test::ExpectFramesEqualWholeRedraws(*engine, *display, 4, [this] { Frame(); });
+    Run("tap OnSelectLoginClicked\ntype m_loginEmailId_InputField ann@example.org\ntap m_loginPassword_InputField\n");
+    render_test::ExpectFramesEqualWholeRedraws(*engine, *display, 4, [this] { Frame(); });
+    Shot("login_through_layers");
 }
 
 TEST_F(CredentialScreen, SignsInByPhoneWhileTheKeyFieldsLockEachOther) {

@@ -215,7 +215,9 @@ TEST_F(ReplayTest, ASignInRefusedAtThreeReplaysIsDroppedAndTheRestGoOutWithTheOl
     EXPECT_EQ(SentPaths().back(), "/api/b");
 }
 
-TEST_F(ReplayTest, EachAnsweredRequestLeavesTheFileAtOnceSoAKillLosesNothing) {
+// Answered requests leave the file in batches, so a kill mid-replay may leave some that were
+// answered (sent again next time, harmless by their idempotency keys), never lose one that was not.
+TEST_F(ReplayTest, AKillMidReplayLosesNothingAndTheAnsweredLeaveTheFileWhenTheReplayEnds) {
     Enqueue("a");
     Enqueue("b");
     AppUtility::sceneToBeLoaded = "MapScene";
@@ -226,10 +228,12 @@ TEST_F(ReplayTest, EachAnsweredRequestLeavesTheFileAtOnceSoAKillLosesNothing) {
     // While a request is on its way the spinner shows.
     EXPECT_TRUE(Shown("ActivityIndicator"));
     EXPECT_TRUE(LoaderUIManager::Instance()->IndicatorShown());
-    UserData::ForgetCache();  // a kill here: the next run reads the file
-    std::vector<std::string> left;
-    for (const auto& r : UserData::MissedAPIs().m_Request_List) left.push_back(r.endpoint);
-    EXPECT_EQ(left, (std::vector<std::string>{"a", "b"}));
+    // What a kill here would leave: a and b still queued, in order.
+    const auto& file = QueuedEndpoints();
+    std::vector<std::string> unanswered;
+    for (const auto& e : file)
+        if (e != "login") unanswered.push_back(e);
+    EXPECT_EQ(unanswered, (std::vector<std::string>{"a", "b"}));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include "map/MapScreenFixture.hpp"
 
+#include "engine/render/FrameCheck.hpp"
+
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
@@ -586,4 +588,20 @@ TEST_F(MapScreenTest, ANotificationOfNewQuestionsLightsTheOracle) {
         EXPECT_TRUE(Map().IsAttentionOn(Map().oracleIcon)) << flag;
         EXPECT_EQ(AppUtility::surveyNotif, std::optional<std::string>("init")) << flag;
     }
+}
+
+// The map keeps its still valley in a layer and paints only what changed; each frame must be
+// the very bytes a whole redraw without the layer gives.
+TEST_F(MapScreenTest, FramesThroughTheStillLayerAndTheDamageEqualWholeRedraws) {
+    SignIn();
+    OpenMap();
+    Seconds(7);
+    Run("tap StartOracleJourney");
+    for (auto& m : UserData::User().modulesData->data->modules) m.status = "Unlocked";
+    ASSERT_TRUE(UserData::SaveUser());
+    connectivity.set_connected(false);
+    OpenMap();
+    Seconds(2.5);
+    render_test::ExpectFramesEqualWholeRedraws(*engine, *display, 5, [this] { Frame(); });
+    Screenshot("map_through_layers");
 }

@@ -20,7 +20,7 @@ using engine::core::Node;
 
 std::string NameOf(const engine::audio::ClipPtr& clip) { return clip ? clip->name() : "(none)"; }
 
-TEST(SoundStart, TheAppMusicPlaysAtOnceAndMeditationClipsArriveInCatalogueOrder) {
+TEST(SoundStart, TheAppMusicStartsOnceMadeAndSilentMeditationClipsAreMadeWhenAsked) {
     Services::Get() = Services{};
     engine::audio::AudioSystem audio;
     SoundManager::SetAudio(&audio);
@@ -34,6 +34,11 @@ TEST(SoundStart, TheAppMusicPlaysAtOnceAndMeditationClipsArriveInCatalogueOrder)
         });
         engine.load_scene("Start");
         engine.run_frame();
+        // The first frame does not wait for the app's music: it starts once made.
+        for (int i = 0; i < 400 && !audio.channel(2).clip(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            engine.run_frame();
+        }
         SoundManager* sound = SoundManager::Instance();
         ASSERT_NE(sound, nullptr);
         const auto& music = art::sound::music_names();
@@ -54,19 +59,19 @@ TEST(SoundStart, TheAppMusicPlaysAtOnceAndMeditationClipsArriveInCatalogueOrder)
         sound->PlayMeditationSound(static_cast<int>(nature.size()));  // outside the list
         EXPECT_EQ(audio.channel(1).clip(), nullptr);
 
-        // The rest join their lists while frames run.
-        auto complete = [&] {
-            for (const auto& c : sound->musicClips)
-                if (!c) return false;
-            for (const auto& c : sound->meditationSoundClips)
-                if (!c) return false;
-            return true;
-        };
-        for (int i = 0; i < 600 && !complete(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            engine.run_frame();
+        // Silent (no sound card here), the rest are not made while frames run, only when asked.
+        for (int i = 0; i < 20; ++i) engine.run_frame();
+        ASSERT_FALSE(audio.has_device());
+        EXPECT_EQ(sound->musicClips[1], nullptr);
+        EXPECT_EQ(sound->meditationSoundClips[0], nullptr);
+        for (int i = 1; i < static_cast<int>(music.size()); ++i) {
+            sound->PlayMeditationMusic(i);
+            EXPECT_EQ(NameOf(audio.channel(0).clip()), music[i]);
         }
-        ASSERT_TRUE(complete());
+        for (int i = 0; i < static_cast<int>(nature.size()); ++i) {
+            sound->PlayMeditationSound(i);
+            EXPECT_EQ(NameOf(audio.channel(1).clip()), nature[i]);
+        }
         for (std::size_t i = 0; i < music.size(); ++i) EXPECT_EQ(NameOf(sound->musicClips[i]), music[i]);
         for (std::size_t i = 0; i < nature.size(); ++i) EXPECT_EQ(NameOf(sound->meditationSoundClips[i]), nature[i]);
 

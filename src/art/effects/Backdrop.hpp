@@ -14,6 +14,11 @@ public:
     // makes the stars twinkle.
     static void draw(engine::render::Canvas& canvas, Mood mood, engine::render::Rect area, float ground_y,
                      float time = 0);
+    // The same in two parts: what never moves (worth keeping in a layer), and what moves with
+    // `time` drawn over it (the stars, the clouds).
+    static void draw_still(engine::render::Canvas& canvas, Mood mood, engine::render::Rect area, float ground_y);
+    static void draw_live(engine::render::Canvas& canvas, Mood mood, engine::render::Rect area, float ground_y,
+                          float time);
 };
 
 }  // namespace art

@@ -1,7 +1,8 @@
 #pragma once
-// Clip: one immutable sound, float PCM at 48 kHz, mono or interleaved stereo. Anyone may make
-// one; once built it is shared read-only (through ClipPtr) between the game thread and the
-// audio thread, so it never changes after construction.
+// Clip: one immutable sound at 48 kHz, mono or interleaved stereo, kept as 16-bit samples (made
+// from float samples, rounded as a WAV file would hold them: half the memory of floats). Anyone
+// may make one; once built it is shared read-only (through ClipPtr) between the game thread
+// and the audio thread, so it never changes after construction.
 
 #include <cstdint>
 #include <memory>
@@ -24,18 +25,22 @@ class Clip {
     double duration() const { return static_cast<double>(frames_) / kSampleRate; }
     bool empty() const { return frames_ == 0; }
 
-    // Interleaved samples: frames() * channels() values.
-    const std::vector<float>& samples() const { return samples_; }
+    static constexpr float kScale = 32767.0f;
+
+    // Interleaved samples as floats, a copy: frames() * channels() values.
+    std::vector<float> samples() const;
+    // The 16-bit samples themselves.
+    const std::vector<std::int16_t>& pcm() const { return pcm_; }
 
     // Left and right of one frame; a mono clip gives the same value on both sides.
-    float left(std::int64_t frame) const { return samples_[frame * channels_]; }
-    float right(std::int64_t frame) const { return samples_[frame * channels_ + channels_ - 1]; }
+    float left(std::int64_t frame) const { return pcm_[frame * channels_] * (1.0f / kScale); }
+    float right(std::int64_t frame) const { return pcm_[frame * channels_ + channels_ - 1] * (1.0f / kScale); }
 
   private:
     std::string name_;
     int channels_ = 1;
     std::int64_t frames_ = 0;
-    std::vector<float> samples_;
+    std::vector<std::int16_t> pcm_;
 };
 
 using ClipPtr = std::shared_ptr<const Clip>;

@@ -27,7 +27,7 @@ void put_tag(std::vector<char>& out, const char* tag) {
 
 engine::data::Result<void> write_wav(const Clip& clip, const std::string& path) {
     const auto channels = static_cast<std::uint16_t>(clip.channels());
-    const auto data_bytes = static_cast<std::uint32_t>(clip.samples().size() * 2);
+    const auto data_bytes = static_cast<std::uint32_t>(clip.pcm().size() * 2);
     std::vector<char> out;
     out.reserve(44 + data_bytes);
     put_tag(out, "RIFF");
@@ -43,10 +43,7 @@ engine::data::Result<void> write_wav(const Clip& clip, const std::string& path) 
     put16(out, 16);
     put_tag(out, "data");
     put32(out, data_bytes);
-    for (float s : clip.samples()) {
-        const long v = std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f);
-        put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(v)));
-    }
+    for (std::int16_t v : clip.pcm()) put16(out, static_cast<std::uint16_t>(v));
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) return engine::data::Error::failed("cannot create " + path);
     file.write(out.data(), static_cast<std::streamsize>(out.size()));

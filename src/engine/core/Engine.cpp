@@ -1,7 +1,10 @@
 #include "engine/core/Engine.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+
+#include "engine/render/Canvas.hpp"
 
 
 namespace engine::core {
@@ -126,9 +129,13 @@ void Engine::quit() {
 
 void Engine::draw(Node& node, render::Canvas& canvas) {
     if (!node.active_self() || node.destroying()) return;
+    // The canvas works out what changed node by node.
+    const auto group = reinterpret_cast<std::uintptr_t>(&node);
+    canvas.set_group(group);
     for (const auto& c : node.controllers())
         if (c->enabled()) c->render(canvas);
     for (std::size_t i = 0; i < node.children().size(); ++i) draw(*node.children()[i], canvas);
+    canvas.set_group(group);
     for (const auto& c : node.controllers())
         if (c->enabled()) c->render_late(canvas);
 }

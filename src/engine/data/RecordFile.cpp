@@ -1,5 +1,8 @@
 #include "engine/data/RecordFile.hpp"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -14,16 +17,6 @@ namespace {
 
 constexpr std::string_view kMagic = "WISP-RECORD 1";
 
-std::array<std::uint32_t, 256> make_crc_table() {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
-    }
-    return table;
-}
-
 template <class Int>
 bool parse_number(std::string_view text, Int& out, int base = 10) {
     if (text.empty()) return false;
@@ -34,10 +27,14 @@ bool parse_number(std::string_view text, Int& out, int base = 10) {
 }  // namespace
 
 std::uint32_t RecordFile::crc32(std::string_view bytes) {
-    static const auto table = make_crc_table();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    // zlib's CRC-32 (the same polynomial and bytes), many times faster than a byte table.
+    uLong c = ::crc32(0L, Z_NULL, 0);
+    for (std::size_t done = 0; done < bytes.size();) {
+        const auto n = static_cast<uInt>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        c = ::crc32(c, reinterpret_cast<const Bytef*>(bytes.data() + done), n);
+        done += n;
+    }
+    return static_cast<std::uint32_t>(c);
 }
 
 std::string RecordFile::encode(std::string_view type_name, int version, std::string_view payload) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/render/SoftRaster.hpp"
 
@@ -124,6 +125,47 @@ std::vector<int> triangulate(const std::vector<Vec2>& p) {
     return out;
 }
 
+// FNV-1a over the bytes of what a drawing call depends on.
+class Hasher {
+public:
+    void bytes(const void* data, std::size_t n) {
+        const auto* p = static_cast<const std::uint8_t*>(data);
+        for (std::size_t i = 0; i < n; ++i) h_ = (h_ ^ p[i]) * 0x100000001b3ull;
+    }
+    template <class T>
+    Hasher& add(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        bytes(&v, sizeof v);
+        return *this;
+    }
+    Hasher& add(std::string_view text) {
+        add(text.size());
+        bytes(text.data(), text.size());
+        return *this;
+    }
+    Hasher& add(const Paint& p) { return add(p.kind).add(p.from).add(p.to); }
+    template <class T>
+    Hasher& add_all(std::span<const T> values) {
+        add(values.size());
+        bytes(values.data(), values.size_bytes());
+        return *this;
+    }
+    std::uint64_t value() const { return h_; }
+
+private:
+    std::uint64_t h_ = 0xcbf29ce484222325ull;
+};
+
+enum class Op : std::uint8_t { Clear, Fill, Stroke, Triangles, Glow, Image, Text, Layer };
+
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect r{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&a, &b, &r)) return {0, 0, 0, 0};
+    return r;
+}
+
+bool empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
 }  // namespace
 
 Color Paint::at(Rect box, Vec2 p) const {
@@ -141,10 +183,19 @@ Canvas::Canvas(SDL_Renderer* renderer)
 Canvas::~Canvas() {
     text_textures_.clear();
     for (auto& [id, entry] : textures_) SDL_DestroyTexture(entry.texture);
+    for (auto& [id, layer] : layers_)
+        if (layer.texture) SDL_DestroyTexture(layer.texture);
 }
 
 void Canvas::begin_frame(int target_w, int target_h) {
+    if (target_w != last_w_ || target_h != last_h_) invalidate();
+    last_w_ = target_w, last_h_ = target_h;
     target_w_ = target_w, target_h_ = target_h;
+    current_.clear();
+    sink_ = &current_;
+    sinks_.clear();
+    group_ = 0;
+    write_ = {0, 0, target_w, target_h};
     letterbox_ = Letterbox::fit(target_w, target_h);
     transforms_.assign(1, Transform2D{});
     opacities_.assign(1, 1.0f);
@@ -157,6 +208,142 @@ void Canvas::begin_frame(int target_w, int target_h) {
 }
 
 void Canvas::end_frame() {
+    sink_ = &current_;
+    sinks_.clear();
+    find_damage();
+    paint_damage();
+    std::swap(previous_, current_);
+    current_.clear();
+    reported_.clear();
+    for (auto& [id, layer] : layers_) layer.content.clear();
+    release_expired();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Canvas::invalidate() {
+    ++generation_;
+    force_whole_ = true;
+}
+
+void Canvas::add_damage(Rect r) {
+    const Vec2 corners[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}};
+    const SDL_Rect b = bounds_of(corners, 1);
+    if (!empty(b)) reported_.push_back(b);
+}
+
+SDL_Rect Canvas::bounds_of(std::span<const Vec2> local, float pad) const {
+    if (local.empty()) return {0, 0, 0, 0};
+    Vec2 lo = px(local[0]), hi = lo;
+    for (const Vec2& l : local) {
+        const Vec2 p = px(l);
+        lo.x = std::min(lo.x, p.x), lo.y = std::min(lo.y, p.y), hi.x = std::max(hi.x, p.x), hi.y = std::max(hi.y, p.y);
+    }
+    if (!std::isfinite(lo.x) || !std::isfinite(lo.y) || !std::isfinite(hi.x) || !std::isfinite(hi.y)) return clips_.back();
+    const float x0 = std::max(std::floor(lo.x - pad) - 1, -1e6f), y0 = std::max(std::floor(lo.y - pad) - 1, -1e6f);
+    const float x1 = std::min(std::ceil(hi.x + pad) + 1, 1e6f), y1 = std::min(std::ceil(hi.y + pad) + 1, 1e6f);
+    const SDL_Rect box{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+    return intersect(box, clips_.back());
+}
+
+void Canvas::record(SDL_Rect bounds, std::uint64_t hash, bool whole, std::function<void()> paint) {
+    if (empty(bounds)) return;
+    Hasher h;
+    h.add(hash).add(full_).add(opacities_.back()).add(clips_.back());
+    sink_->push_back({group_, h.value(), bounds, whole, full_, opacities_.back(), clips_.back(), std::move(paint)});
+    ++stats_.calls_recorded;
+}
+
+// Compares this frame's calls with the last frame's, group by group: where the groups line up,
+// a call whose hash changed damages its old and new bounds, and a group whose number of calls
+// changed damages everything it drew in either frame.
+void Canvas::find_damage() {
+    damage_.reset({0, 0, target_w_, target_h_});
+    bool layer_painted = false;
+    for (const auto& [id, layer] : layers_) layer_painted = layer_painted || !layer.content.empty();
+    if (force_whole_ || !damage_tracking_ || !retained_ || layer_painted) {
+        damage_.add_all();
+        force_whole_ = false;
+        return;
+    }
+    for (const SDL_Rect& r : reported_) damage_.add(r);
+    struct Segment {
+        std::uint64_t group;
+        std::size_t begin, end;
+    };
+    auto segments = [](const std::vector<Command>& calls) {
+        std::vector<Segment> out;
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            if (out.empty() || out.back().group != calls[i].group) out.push_back({calls[i].group, i, i});
+            out.back().end = i + 1;
+        }
+        return out;
+    };
+    const auto now = segments(current_), before = segments(previous_);
+    if (now.size() != before.size()) return damage_.add_all();
+    for (std::size_t s = 0; s < now.size() && !damage_.full(); ++s) {
+        const Segment &a = before[s], &b = now[s];
+        if (a.group != b.group) return damage_.add_all();
+        if (a.end - a.begin == b.end - b.begin) {
+            for (std::size_t i = 0; i < b.end - b.begin; ++i) {
+                const Command &old = previous_[a.begin + i], &cur = current_[b.begin + i];
+                if (old.hash == cur.hash) continue;
+                damage_.add(old.bounds);
+                damage_.add(cur.bounds);
+            }
+            continue;
+        }
+        SDL_Rect all = previous_[a.begin].bounds;
+        for (std::size_t i = a.begin; i < a.end; ++i) SDL_UnionRect(&all, &previous_[i].bounds, &all);
+        for (std::size_t i = b.begin; i < b.end; ++i) SDL_UnionRect(&all, &current_[i].bounds, &all);
+        damage_.add(all);
+    }
+    // A call painted in one piece (a scaled picture) that the damage cuts through is damaged
+    // whole, which may in turn cut through another.
+    for (int round = 0; round < 8 && !damage_.full() && !damage_.empty(); ++round) {
+        bool grew = false;
+        for (const Command& c : current_)
+            if (c.whole && damage_.intersects(c.bounds) && !damage_.within_one(c.bounds)) {
+                damage_.add(c.bounds);
+                grew = true;
+            }
+        if (!grew) break;
+        if (round == 7) damage_.add_all();
+    }
+}
+
+void Canvas::run(const Command& command) {
+    full_ = command.full;
+    opacities_.assign(1, command.opacity);
+    clips_.resize(1);
+    clips_.push_back(command.clip);
+    apply_clip();
+    if (!clip_empty_) command.paint();
+}
+
+void Canvas::paint_damage() {
+    frame_painted_ = !damage_.empty();
+    if (!frame_painted_) return;
+    ++stats_.frames_painted;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the backdrop, and the letterbox bars
+    for (const SDL_Rect& r : damage_.rects()) {
+        write_ = r;
+        SDL_RenderSetClipRect(renderer_, &r);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer_, &r);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        for (const Command& c : current_) {
+            if (!SDL_HasIntersection(&c.bounds, &r)) continue;
+            run(c);
+            ++stats_.calls_painted;
+        }
+    }
+    write_ = {0, 0, target_w_, target_h_};
+    SDL_RenderFlush(renderer_);
+}
+
+void Canvas::release_expired() {
     // Pictures whose last handle is gone will never be drawn again.
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.lifetime.expired()) {
@@ -166,7 +353,14 @@ void Canvas::end_frame() {
             ++it;
         }
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    for (auto it = layers_.begin(); it != layers_.end();) {
+        if (it->second.lifetime.expired()) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = layers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 Color Canvas::faded(Color c) const {
@@ -174,13 +368,20 @@ Color Canvas::faded(Color c) const {
 }
 
 void Canvas::apply_clip() {
-    const SDL_Rect& r = clips_.back();
-    clip_empty_ = r.w <= 0 || r.h <= 0;
-    if (!clip_empty_) SDL_RenderSetClipRect(renderer_, &r);
+    const SDL_Rect r = intersect(clips_.back(), write_);
+    clip_empty_ = empty(clips_.back());
+    if (!empty(r)) SDL_RenderSetClipRect(renderer_, &r);
 }
 
 void Canvas::clear(Color color) {
-    SDL_RenderSetClipRect(renderer_, &clips_.front());
+    const SDL_Rect area = clips_.front();
+    record(area, Hasher().add(Op::Clear).add(color).value(), false, [this, color] { paint_clear(color); });
+}
+
+void Canvas::paint_clear(Color color) {
+    const SDL_Rect r = intersect(clips_.front(), write_);
+    if (empty(r)) return;
+    SDL_RenderSetClipRect(renderer_, &r);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_RenderFillRect(renderer_, &clips_.front());
@@ -315,8 +516,8 @@ void Canvas::add_stroke(const std::vector<Vec2>& pts, float width, Color color, 
 void Canvas::flush(SDL_Texture* texture, Blend blend) {
     if (!indices_.empty() && soft_target_ && !texture) {
         SDL_RenderFlush(renderer_);  // keep the order of what SDL has queued and what we draw
-        soft_raster(soft_target_, clips_.back(), verts_.data(), indices_.data(), static_cast<int>(indices_.size()),
-                    blend == Blend::Additive);
+        soft_raster(soft_target_, clips_.back(), write_, verts_.data(), indices_.data(),
+                    static_cast<int>(indices_.size()), blend == Blend::Additive);
         ++stats_.draw_calls;
     } else if (!indices_.empty()) {
         if (blend == Blend::Additive) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_ADD);
@@ -331,6 +532,16 @@ void Canvas::flush(SDL_Texture* texture, Blend blend) {
 
 void Canvas::fill_outline(const std::vector<Vec2>& local, Rect box, const Paint& paint, bool convex) {
     if (skip() || local.size() < 3) return;
+    // The edge ramp reaches past the outline by up to a miter's length.
+    const SDL_Rect bounds = bounds_of(local, 2 * kMiterLimit);
+    Hasher h;
+    h.add(Op::Fill).add(box).add(paint).add(convex).add_all(std::span<const Vec2>(local));
+    record(bounds, h.value(), false,
+           [this, local, box, paint, convex] { paint_fill_outline(local, box, paint, convex); });
+}
+
+void Canvas::paint_fill_outline(const std::vector<Vec2>& local, Rect box, const Paint& paint, bool convex) {
+    if (skip() || local.size() < 3) return;
     std::vector<Vec2> pts(local.size());
     std::vector<Color> colors(local.size());
     for (std::size_t i = 0; i < local.size(); ++i) {
@@ -344,6 +555,16 @@ void Canvas::fill_outline(const std::vector<Vec2>& local, Rect box, const Paint&
 }
 
 void Canvas::stroke_outline(const std::vector<Vec2>& local, float width, Color color, bool closed) {
+    if (skip() || local.size() < 2 || width <= 0) return;
+    const float reach = (width * full_.mean_scale() / 2 + 0.5f) * (local.size() > 2 ? kMiterLimit : 1.0f) + 1;
+    const SDL_Rect bounds = bounds_of(local, reach);
+    Hasher h;
+    h.add(Op::Stroke).add(width).add(color).add(closed).add_all(std::span<const Vec2>(local));
+    record(bounds, h.value(), false,
+           [this, local, width, color, closed] { paint_stroke_outline(local, width, color, closed); });
+}
+
+void Canvas::paint_stroke_outline(const std::vector<Vec2>& local, float width, Color color, bool closed) {
     if (skip() || local.size() < 2 || width <= 0) return;
     std::vector<Vec2> pts(local.size());
     for (std::size_t i = 0; i < local.size(); ++i) pts[i] = px(local[i]);
@@ -436,6 +657,14 @@ void Canvas::draw_line(Vec2 a, Vec2 b, float width, Color color) { stroke_outlin
 
 void Canvas::draw_triangles(std::span<const Vec2> points, std::span<const Color> colors, Topology topology) {
     if (skip() || points.size() < 3 || colors.empty()) return;
+    Hasher h;
+    h.add(Op::Triangles).add(topology).add_all(points).add_all(colors);
+    record(bounds_of(points, 1), h.value(), false,
+           [this, pts = std::vector<Vec2>(points.begin(), points.end()),
+            cols = std::vector<Color>(colors.begin(), colors.end()), topology] { paint_triangles(pts, cols, topology); });
+}
+
+void Canvas::paint_triangles(const std::vector<Vec2>& points, const std::vector<Color>& colors, Topology topology) {
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Vec2 p = px(points[i]);
         verts_.push_back({{p.x, p.y}, sdl(faded(colors[std::min(i, colors.size() - 1)])), {0, 0}});
@@ -451,6 +680,15 @@ void Canvas::draw_triangles(std::span<const Vec2> points, std::span<const Color>
 
 void Canvas::draw_glow(Vec2 center, float radius, Color color, Blend blend) {
     if (skip() || radius <= 0) return;
+    const Vec2 box[4] = {{center.x - radius, center.y - radius}, {center.x + radius, center.y - radius},
+                         {center.x - radius, center.y + radius}, {center.x + radius, center.y + radius}};
+    Hasher h;
+    h.add(Op::Glow).add(center).add(radius).add(color).add(blend);
+    record(bounds_of(box, 1), h.value(), false,
+           [this, center, radius, color, blend] { paint_glow(center, radius, color, blend); });
+}
+
+void Canvas::paint_glow(Vec2 center, float radius, Color color, Blend blend) {
     // The falloff has no hard edge, so a coarser mesh than a disc's looks just as smooth.
     constexpr int kRings = 10;
     const Color c = faded(color);
@@ -546,8 +784,8 @@ void Canvas::draw_texture(SDL_Texture* texture, int tex_w, int tex_h, SDL_Rect s
         }
         indices_.insert(indices_.end(), {0, 2, 4, 0, 4, 6});
         SDL_RenderFlush(renderer_);
-        soft_raster_textured(soft_target_, clips_.back(), verts_.data(), indices_.data(), static_cast<int>(indices_.size()),
-                             pixels, tex_w, tex_h, src);
+        soft_raster_textured(soft_target_, clips_.back(), write_, verts_.data(), indices_.data(),
+                             static_cast<int>(indices_.size()), pixels, tex_w, tex_h, src);
         verts_.clear();
         indices_.clear();
         ++stats_.draw_calls;
@@ -567,6 +805,26 @@ void Canvas::draw_texture(SDL_Texture* texture, int tex_w, int tex_h, SDL_Rect s
 }
 
 void Canvas::draw_image(const ImageHandle& image, Rect dest, const ImageStyle& style) {
+    if (!image || skip() || image.image().empty()) return;
+    const Transform2D local = style.rotation == 0
+                                  ? Transform2D{}
+                                  : Transform2D::rotation(style.rotation, {dest.x + dest.w * style.pivot.x, dest.y + dest.h * style.pivot.y});
+    const Vec2 corners[4] = {local.apply({dest.x, dest.y}), local.apply({dest.x + dest.w, dest.y}),
+                             local.apply({dest.x, dest.y + dest.h}), local.apply({dest.x + dest.w, dest.y + dest.h})};
+    const RectI source = style.source.value_or(RectI{0, 0, image.width(), image.height()});
+    Hasher h;
+    h.add(Op::Image).add(image.id()).add(image.version()).add(dest).add(style.tint).add(style.alpha);
+    h.add(style.rotation).add(style.pivot).add(style.source.has_value()).add(source);
+    // Upright pictures are copied by SDL, which samples a scaled copy differently once it is
+    // clipped: those are painted in one piece.
+    const Transform2D m = full_ * local;
+    const Vec2 size = m.apply_vector({dest.w, dest.h});
+    const bool scaled = std::fabs(size.x - source.w) > 1e-3f || std::fabs(size.y - source.h) > 1e-3f;
+    record(bounds_of(corners, 1), h.value(), m.axis_aligned() ? scaled : !soft_target_,
+           [this, image, dest, style] { paint_image(image, dest, style); });
+}
+
+void Canvas::paint_image(const ImageHandle& image, Rect dest, const ImageStyle& style) {
     if (!image || skip()) return;
     SDL_Texture* texture = texture_for(image);
     if (!texture) return;
@@ -617,15 +875,25 @@ void Canvas::draw_text(const TextLayout& layout, Rect rect) {
     const int px = std::clamp(static_cast<int>(std::lround(layout.font_pixels() * full_.mean_scale())), 1, 1024);
     const float k = static_cast<float>(px) / layout.font_pixels();
     const SDL_Rect& clip = clips_.back();
+    struct Piece {
+        Face face;
+        std::string text;
+        Rect dest;
+        Color color;
+    };
+    std::vector<Piece> pieces;
+    std::vector<Vec2> corners;
+    Hasher h;
+    h.add(Op::Text).add(px);
     for (std::size_t i = 0; i < layout.lines().size(); ++i) {
         const Vec2 origin = layout.line_origin(i, rect);
         // Lines wholly outside the clip are not drawn: a long text in a scroll view costs its
         // visible lines only.
-        const float w = layout.lines()[i].width, h = layout.line_height() * 1.5f;
-        const Vec2 corners[4] = {Canvas::px(origin), Canvas::px({origin.x + w, origin.y}),
-                                 Canvas::px({origin.x, origin.y + h}), Canvas::px({origin.x + w, origin.y + h})};
-        float top = corners[0].y, bottom = corners[0].y;
-        for (const Vec2& c : corners) top = std::min(top, c.y), bottom = std::max(bottom, c.y);
+        const float lineW = layout.lines()[i].width, lineH = layout.line_height() * 1.5f;
+        const Vec2 box[4] = {Canvas::px(origin), Canvas::px({origin.x + lineW, origin.y}),
+                             Canvas::px({origin.x, origin.y + lineH}), Canvas::px({origin.x + lineW, origin.y + lineH})};
+        float top = box[0].y, bottom = box[0].y;
+        for (const Vec2& c : box) top = std::min(top, c.y), bottom = std::max(bottom, c.y);
         if (bottom < clip.y || top > clip.y + clip.h) continue;
         for (const auto& run : layout.lines()[i].runs) {
             if (run.text.find_first_not_of(' ') == std::string::npos) continue;
@@ -633,9 +901,134 @@ void Canvas::draw_text(const TextLayout& layout, Rect rect) {
             if (!t) continue;
             const float shift = Fonts::shared().baseline_shift(run.face, px) / k;
             const Rect dest{origin.x + run.x, origin.y + shift, t->w / k, t->h / k};
-            draw_texture(t->texture, t->w, t->h, {0, 0, t->w, t->h}, dest, {}, faded(run.color));
+            h.add(run.face).add(std::string_view(run.text)).add(dest).add(run.color);
+            corners.push_back({dest.x, dest.y});
+            corners.push_back({dest.x + dest.w, dest.y + dest.h});
+            pieces.push_back({run.face, run.text, dest, run.color});
         }
     }
+    if (pieces.empty()) return;
+    const bool upright = full_.axis_aligned() && k == 1.0f;
+    record(bounds_of(corners, 1), h.value(), !upright, [this, px, pieces = std::move(pieces)] {
+        for (const Piece& p : pieces)
+            if (const TextTexture* t = text_texture(p.face, px, p.text))
+                draw_texture(t->texture, t->w, t->h, {0, 0, t->w, t->h}, p.dest, {}, faded(p.color));
+    });
+}
+
+// ---- layers
+
+bool Canvas::begin_layer(Layer& layer, Rect area, std::uint64_t key) {
+    // A layer inside a layer (or with layers off) is painted with whatever holds it.
+    sinks_.push_back(sink_);
+    if (!layers_enabled_ || sinks_.size() > 1) return true;
+    if (!layer.state_) {
+        layer.state_ = std::make_shared<Layer::State>();
+        layer.state_->id = next_layer_id_++;
+    }
+    Layer::State& st = *layer.state_;
+    const Vec2 corners[4] = {{area.x, area.y}, {area.x + area.w, area.y + area.h}};
+    const Vec2 p0 = px(corners[0]), p1 = px(corners[1]);
+    const SDL_Rect r = intersect({static_cast<int>(std::lround(p0.x)), static_cast<int>(std::lround(p0.y)),
+                                  static_cast<int>(std::lround(p1.x - p0.x)), static_cast<int>(std::lround(p1.y - p0.y))},
+                                 clips_.front());
+    const auto kept = layers_.find(st.id);
+    const bool same = st.painted && st.key == key && st.generation == generation_ && st.x == r.x && st.y == r.y &&
+                      st.w == r.w && st.h == r.h && kept != layers_.end() && kept->second.kept;
+    if (same || empty(r)) {
+        sinks_.pop_back();
+        return false;
+    }
+    st.key = key, st.generation = generation_, st.painted = true;
+    st.x = r.x, st.y = r.y, st.w = r.w, st.h = r.h;
+    ++st.renders;
+    ++stats_.layer_renders;
+    LayerPixels& pixels = layers_[st.id];
+    pixels.lifetime = layer.state_;
+    pixels.rect = r;
+    pixels.content.clear();
+    pixels.kept = false;
+    sink_ = &pixels.content;
+    return true;
+}
+
+void Canvas::end_layer() {
+    if (sinks_.empty()) return;
+    sink_ = sinks_.back();
+    sinks_.pop_back();
+}
+
+void Canvas::draw_layer(const Layer& layer) {
+    if (!layers_enabled_ || !layer.state_ || !layer.state_->painted || !layers_.contains(layer.state_->id)) return;
+    const Layer::State& st = *layer.state_;
+    Hasher h;
+    h.add(Op::Layer).add(st.id).add(st.renders).add(st.generation);
+    const std::uint64_t id = st.id;
+    const SDL_Rect r = layers_[id].rect;
+    // The copy ignores the clip and opacity of the moment, as the content was drawn with its own.
+    const SDL_Rect clip = clips_.back();
+    clips_.back() = clips_.front();
+    record(intersect(r, clips_.front()), h.value(), false, [this, id] { paint_layer(id); });
+    clips_.back() = clip;
+}
+
+// A layer whose content was drawn this frame is painted in place over the backdrop and kept;
+// otherwise what was kept is copied back, as far as the damage reaches.
+void Canvas::paint_layer(std::uint64_t id) {
+    LayerPixels& layer = layers_[id];
+    const SDL_Rect r = layer.rect;
+    const SDL_Rect part = intersect(r, write_);
+    if (empty(part)) return;
+    if (!layer.content.empty()) {
+        SDL_RenderSetClipRect(renderer_, &part);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer_, &part);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        for (const Command& c : layer.content)
+            if (SDL_HasIntersection(&c.bounds, &part)) run(c);
+        SDL_RenderFlush(renderer_);
+        layer.kept = false;
+        if (soft_target_) {
+            layer.kept = true;
+            layer.pixels.resize(static_cast<std::size_t>(r.w) * r.h * 4);
+            const auto* from = static_cast<const std::uint8_t*>(soft_target_->pixels);
+            for (int y = 0; y < r.h; ++y)
+                std::memcpy(layer.pixels.data() + static_cast<std::size_t>(y) * r.w * 4,
+                            from + static_cast<std::size_t>(r.y + y) * soft_target_->pitch + r.x * 4,
+                            static_cast<std::size_t>(r.w) * 4);
+        } else if (SDL_Texture* frame = SDL_GetRenderTarget(renderer_)) {
+            int w = 0, h = 0;
+            if (layer.texture) SDL_QueryTexture(layer.texture, nullptr, nullptr, &w, &h);
+            if (!layer.texture || w != r.w || h != r.h) {
+                if (layer.texture) SDL_DestroyTexture(layer.texture);
+                layer.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, r.w, r.h);
+                if (layer.texture) SDL_SetTextureBlendMode(layer.texture, SDL_BLENDMODE_NONE);
+            }
+            layer.kept = layer.texture != nullptr;
+            if (layer.texture) {
+                SDL_SetRenderTarget(renderer_, layer.texture);
+                SDL_RenderSetClipRect(renderer_, nullptr);
+                SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+                SDL_RenderCopy(renderer_, frame, &r, nullptr);
+                SDL_SetRenderTarget(renderer_, frame);
+            }
+        }
+        return;
+    }
+    if (soft_target_) {
+        if (layer.pixels.size() != static_cast<std::size_t>(r.w) * r.h * 4) return;
+        SDL_RenderFlush(renderer_);
+        auto* to = static_cast<std::uint8_t*>(soft_target_->pixels);
+        for (int y = part.y; y < part.y + part.h; ++y)
+            std::memcpy(to + static_cast<std::size_t>(y) * soft_target_->pitch + part.x * 4,
+                        layer.pixels.data() + (static_cast<std::size_t>(y - r.y) * r.w + (part.x - r.x)) * 4,
+                        static_cast<std::size_t>(part.w) * 4);
+    } else if (layer.texture) {
+        SDL_RenderSetClipRect(renderer_, &part);
+        SDL_RenderCopy(renderer_, layer.texture, nullptr, &r);
+    }
+    ++stats_.draw_calls;
 }
 
 const TextLayout& Canvas::layout_text(std::string_view text, const TextStyle& s, float max_width) {

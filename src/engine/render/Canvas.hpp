@@ -1,8 +1,16 @@
 #pragma once
 // Canvas: draws one frame in design units (1920x1080) on an SDL_Renderer, letterboxed into the
 // real target. It owns the textures it uploads for images and text and keeps them across
-// frames. The display owns the canvas and brackets each frame (begin_frame/end_frame); game
-// and UI code only draw between those, on the main thread.
+// frames, and the pixels of the still layers drawn through it. The display owns the canvas and
+// brackets each frame (begin_frame/end_frame); game and UI code only draw between those, on
+// the main thread.
+//
+// Drawing calls are recorded during the frame and painted at end_frame. The target keeps its
+// pixels from one frame to the next, so only the damage is painted again: the rectangles where
+// this frame's calls differ from the last one's (compared per group, which the frame loop sets
+// to the node being drawn), each repainted from the black backdrop with every call that
+// touches it, clipped to it; calls outside the damage are not even tessellated. Nothing
+// changed: nothing is painted. The result is the same bytes as painting the whole frame.
 //
 // Shapes get anti-aliased edges from a one-pixel feather strip whose outer vertices have alpha
 // 0, so they look smooth on every renderer, the software one included. Angles are degrees,
@@ -11,6 +19,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,7 +27,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/DamageRegion.hpp"
 #include "engine/render/ImageHandle.hpp"
+#include "engine/render/Layer.hpp"
 #include "engine/render/Letterbox.hpp"
 #include "engine/render/LruCache.hpp"
 #include "engine/render/TextLayout.hpp"
@@ -108,10 +119,37 @@ public:
     void push_clip(Rect r);
     void pop_clip();
 
+    // Still layers (see Layer.hpp): true when the content must be drawn now, between this
+    // call and end_layer(); draw_layer copies the layer onto the frame.
+    bool begin_layer(Layer& layer, Rect area, std::uint64_t key);
+    void end_layer();
+    void draw_layer(const Layer& layer);
+
+    // Which part of the scene the following calls draw (the frame loop passes the node).
+    void set_group(std::uint64_t group) { group_ = group; }
+    // Pixels that changed without a different drawing call (local units, through the transform).
+    void add_damage(Rect r);
+    // The target was recreated or lost its pixels: the next frame is painted whole and every
+    // layer's content drawn again.
+    void invalidate();
+    // Off: every frame is painted whole, as the reference for the damage. On by default.
+    void set_damage_tracking(bool on) { damage_tracking_ = on; }
+    // Off: begin_layer always asks for the content, which is painted in place.
+    void set_layers_enabled(bool on) { layers_enabled_ = on; }
+    // Whether the target keeps its pixels between frames (the display says so).
+    void set_retained(bool retained) { retained_ = retained; }
+    // Whether the last finished frame painted anything, and where.
+    bool frame_painted() const { return frame_painted_; }
+    const DamageRegion& damage() const { return damage_; }
+
     struct Stats {
         int draw_calls = 0;
         int texture_uploads = 0;
         int text_renders = 0;
+        int frames_painted = 0;
+        int calls_recorded = 0;
+        int calls_painted = 0;
+        int layer_renders = 0;
     };
     // Counters since the canvas was made; tests use them to see the caches at work.
     const Stats& stats() const { return stats_; }
@@ -126,6 +164,26 @@ private:
     struct TextTexture {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
+    };
+    // One recorded drawing call: where it may touch (target pixels, inside its clip), a hash of
+    // everything it depends on, the state it was made in, and how to paint it.
+    struct Command {
+        std::uint64_t group = 0;
+        std::uint64_t hash = 0;
+        SDL_Rect bounds{};
+        bool whole = false;  // painted in one piece: a partly damaged call damages all of it
+        Transform2D full;
+        float opacity = 1;
+        SDL_Rect clip{};
+        std::function<void()> paint;
+    };
+    struct LayerPixels {
+        std::weak_ptr<const void> lifetime;
+        SDL_Texture* texture = nullptr;  // GPU targets
+        std::vector<std::uint8_t> pixels; // software targets
+        SDL_Rect rect{};
+        std::vector<Command> content;     // drawn this frame, painted when the layer is
+        bool kept = false;                // the pixels hold the content
     };
 
     bool skip() const { return clip_empty_ || opacities_.back() <= 0.0f; }
@@ -142,7 +200,23 @@ private:
     void add_stroke(const std::vector<Vec2>& pts, float width, Color color, bool closed);
     void fill_outline(const std::vector<Vec2>& local, Rect box, const Paint& paint, bool convex);
     void stroke_outline(const std::vector<Vec2>& local, float width, Color color, bool closed);
+    void paint_fill_outline(const std::vector<Vec2>& local, Rect box, const Paint& paint, bool convex);
+    void paint_stroke_outline(const std::vector<Vec2>& local, float width, Color color, bool closed);
+    void paint_triangles(const std::vector<Vec2>& points, const std::vector<Color>& colors, Topology topology);
+    void paint_glow(Vec2 center, float radius, Color color, Blend blend);
+    void paint_image(const ImageHandle& image, Rect dest, const ImageStyle& style);
+    void paint_clear(Color color);
+    void paint_layer(std::uint64_t id);
     void flush(SDL_Texture* texture = nullptr, Blend blend = Blend::Normal);
+
+    // Recording: the bounding box of local points through the transform, grown by `pad`
+    // pixels and cut to the clip.
+    SDL_Rect bounds_of(std::span<const Vec2> local, float pad) const;
+    void record(SDL_Rect bounds, std::uint64_t hash, bool whole, std::function<void()> paint);
+    void find_damage();
+    void paint_damage();
+    void run(const Command& command);
+    void release_expired();
 
     // pixels, when given, are the texture's own RGBA8 bytes (lets the offscreen canvas draw
     // transformed pictures with filtering and soft edges).
@@ -164,6 +238,23 @@ private:
     std::vector<float> opacities_{1.0f};
     std::vector<SDL_Rect> clips_;
     bool clip_empty_ = false;
+    SDL_Rect write_{};  // where painting may change pixels now (a damaged rectangle)
+
+    std::vector<Command> current_, previous_;
+    std::vector<Command>* sink_ = &current_;  // a layer's content goes to the layer
+    std::vector<std::vector<Command>*> sinks_;  // what each open begin_layer interrupted
+    std::vector<SDL_Rect> reported_;
+    DamageRegion damage_;
+    std::uint64_t group_ = 0;
+    std::uint64_t generation_ = 1;  // bumped when the target loses its pixels
+    std::uint64_t next_layer_id_ = 1;
+    std::unordered_map<std::uint64_t, LayerPixels> layers_;
+    int last_w_ = 0, last_h_ = 0;
+    bool force_whole_ = true;
+    bool damage_tracking_ = true;
+    bool layers_enabled_ = true;
+    bool retained_ = true;
+    bool frame_painted_ = false;
 
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;

@@ -82,6 +82,7 @@ bool SdlDisplay::ensure_target() {
     SDL_SetTextureScaleMode(target_, SDL_ScaleModeNearest);
     target_w_ = w, target_h_ = h;
     has_frame_ = false;
+    if (canvas_) canvas_->invalidate();  // a new target starts empty
     return true;
 }
 
@@ -90,9 +91,8 @@ Canvas& SdlDisplay::begin_frame() {
     if (target_) SDL_SetRenderTarget(renderer_, target_);
     letterbox_ = Letterbox::fit(target_w_, target_h_);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the letterbox bars
-    SDL_RenderClear(renderer_);
+    // The canvas paints the backdrop and the letterbox bars where the frame changed.
+    canvas_->set_retained(target_ != nullptr || surface_ != nullptr);
     canvas_->begin_frame(target_w_, target_h_);
     in_frame_ = true;
     return *canvas_;
@@ -101,6 +101,8 @@ Canvas& SdlDisplay::begin_frame() {
 void SdlDisplay::end_frame() {
     if (!in_frame_) return;
     canvas_->end_frame();
+    in_frame_ = false;
+    if (surface_ && !canvas_->frame_painted() && has_frame_) return;  // nothing to show anew
     if (target_) {
         // The frame lives on in target_, so capture() can read it after it has been shown.
         SDL_SetRenderTarget(renderer_, nullptr);
@@ -246,6 +248,10 @@ void SdlDisplay::poll_events(std::vector<InputEvent>& out) {
                 e.key = ev.key.keysym.sym;
                 e.modifiers = ev.key.keysym.mod;
                 out.push_back(e);
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                canvas_->invalidate();  // the frame and the layers lost their pixels
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
                 push_background(out, true);

@@ -52,7 +52,9 @@ void sample(const Texture& t, float u, float v, float out[4]) {
     }
 }
 
-void triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Vertex* v0, const SDL_Vertex* v1,
+// Spans are worked out against `clip` and only the part inside `write` is changed, so a pixel
+// gets the same bytes whichever part of the triangle is painted.
+void triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Rect& write, const SDL_Vertex* v0, const SDL_Vertex* v1,
               const SDL_Vertex* v2, bool additive, const Texture* tex = nullptr) {
     Fixed p0 = to_fixed(v0->position), p1 = to_fixed(v1->position), p2 = to_fixed(v2->position);
     std::int64_t area = (p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x);
@@ -111,7 +113,8 @@ void triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Vertex* v0, const 
     }
 
     auto* base = static_cast<std::uint8_t*>(s->pixels);
-    for (int y = y_min; y <= y_max; ++y) {
+    const int w_x0 = write.x, w_x1 = write.x + write.w - 1;
+    for (int y = std::max(y_min, write.y), y_end = std::min(y_max, write.y + write.h - 1); y <= y_end; ++y) {
         const std::int64_t py = std::int64_t{y} * kSub + kSub / 2;
         // The span of pixel centres inside all three edges on this row.
         int xl = x_min, xr = x_max;
@@ -138,9 +141,11 @@ void triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Vertex* v0, const 
             }
         }
         if (empty || xl > xr) continue;
-        std::uint8_t* d = base + static_cast<std::ptrdiff_t>(y) * s->pitch + xl * 4;
+        const int wl = std::max(xl, w_x0), wr = std::min(xr, w_x1);
+        if (wl > wr) continue;
+        std::uint8_t* d = base + static_cast<std::ptrdiff_t>(y) * s->pitch + wl * 4;
         if (solid) {
-            for (int x = xl; x <= xr; ++x, d += 4) std::memcpy(d, &solid_pixel, 4);
+            for (int x = wl; x <= wr; ++x, d += 4) std::memcpy(d, &solid_pixel, 4);
             continue;
         }
         const std::int64_t px0 = std::int64_t{xl} * kSub + kSub / 2;
@@ -153,7 +158,22 @@ void triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Vertex* v0, const 
             const std::uint8_t bytes[4] = {clamp8(c[0]), clamp8(c[1]), clamp8(c[2]), 255};
             std::uint32_t pixel = 0;
             std::memcpy(&pixel, bytes, 4);
-            for (int x = xl; x <= xr; ++x, d += 4) std::memcpy(d, &pixel, 4);
+            for (int x = wl; x <= wr; ++x, d += 4) std::memcpy(d, &pixel, 4);
+            continue;
+        }
+        if (row_constant) {
+            // A see-through row of one colour: the blend below in whole numbers worked out once.
+            const int a = clamp8(c[3]);
+            if (a == 0) continue;
+            const int ia = 255 - a;
+            const int r = clamp8(c[0]) * a + 127, g = clamp8(c[1]) * a + 127, b = clamp8(c[2]) * a + 127;
+            const int alpha = 255 * a + 127;
+            for (int x = wl; x <= wr; ++x, d += 4) {
+                d[0] = static_cast<std::uint8_t>((r + d[0] * ia) / 255);
+                d[1] = static_cast<std::uint8_t>((g + d[1] * ia) / 255);
+                d[2] = static_cast<std::uint8_t>((b + d[2] * ia) / 255);
+                d[3] = static_cast<std::uint8_t>((alpha + d[3] * ia) / 255);
+            }
             continue;
         }
         float u = 0, v = 0;
@@ -161,7 +181,12 @@ void triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Vertex* v0, const 
             u = v0->tex_coord.x + (v1->tex_coord.x - v0->tex_coord.x) * l1 + (v2->tex_coord.x - v0->tex_coord.x) * l2;
             v = v0->tex_coord.y + (v1->tex_coord.y - v0->tex_coord.y) * l1 + (v2->tex_coord.y - v0->tex_coord.y) * l2;
         }
-        for (int x = xl; x <= xr; ++x, d += 4) {
+        // Step to the first pixel written the same way the whole span would.
+        for (int x = xl; x < wl; ++x) {
+            if (tex) u += duv_dx[0], v += duv_dx[1];
+            for (int k = 0; k < 4; ++k) c[k] += dc_dx[k];
+        }
+        for (int x = wl; x <= wr; ++x, d += 4) {
             float p[4] = {c[0], c[1], c[2], c[3]};
             if (tex) {
                 float t[4];
@@ -192,21 +217,34 @@ void triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Vertex* v0, const 
 
 void soft_raster(SDL_Surface* target, const SDL_Rect& clip, const SDL_Vertex* vertices, const int* indices,
                  int index_count, bool additive) {
-    SDL_Rect bounds{0, 0, target->w, target->h}, area;
-    if (!SDL_IntersectRect(&clip, &bounds, &area)) return;
+    soft_raster(target, clip, clip, vertices, indices, index_count, additive);
+}
+
+void soft_raster(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect& write, const SDL_Vertex* vertices,
+                 const int* indices, int index_count, bool additive) {
+    SDL_Rect bounds{0, 0, target->w, target->h}, area, written;
+    if (!SDL_IntersectRect(&clip, &bounds, &area) || !SDL_IntersectRect(&write, &area, &written)) return;
     for (int i = 0; i + 2 < index_count; i += 3) {
-        triangle(target, area, &vertices[indices[i]], &vertices[indices[i + 1]], &vertices[indices[i + 2]], additive);
+        triangle(target, area, written, &vertices[indices[i]], &vertices[indices[i + 1]], &vertices[indices[i + 2]],
+                 additive);
     }
 }
 
 void soft_raster_textured(SDL_Surface* target, const SDL_Rect& clip, const SDL_Vertex* vertices,
                           const int* indices, int index_count, const std::uint8_t* rgba, int width,
                           int height, const SDL_Rect& source) {
-    SDL_Rect bounds{0, 0, target->w, target->h}, area;
-    if (!SDL_IntersectRect(&clip, &bounds, &area)) return;
+    soft_raster_textured(target, clip, clip, vertices, indices, index_count, rgba, width, height, source);
+}
+
+void soft_raster_textured(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect& write,
+                          const SDL_Vertex* vertices, const int* indices, int index_count,
+                          const std::uint8_t* rgba, int width, int height, const SDL_Rect& source) {
+    SDL_Rect bounds{0, 0, target->w, target->h}, area, written;
+    if (!SDL_IntersectRect(&clip, &bounds, &area) || !SDL_IntersectRect(&write, &area, &written)) return;
     const Texture tex{rgba, width, height, source};
     for (int i = 0; i + 2 < index_count; i += 3) {
-        triangle(target, area, &vertices[indices[i]], &vertices[indices[i + 1]], &vertices[indices[i + 2]], false, &tex);
+        triangle(target, area, written, &vertices[indices[i]], &vertices[indices[i + 1]], &vertices[indices[i + 2]],
+                 false, &tex);
     }
 }
 

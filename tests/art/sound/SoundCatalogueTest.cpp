@@ -132,7 +132,7 @@ TEST_F(SoundArt, LoopsAreAudibleInRangeAndSeamless) {
             peak = std::max(peak, std::fabs(v));
         }
         // Headroom, so music, a nature sound and a click together stay clear of the limiter.
-        EXPECT_LE(peak, 0.5f);
+        EXPECT_LE(peak, 0.5f + 1.0f / Clip::kScale);  // up to the 16-bit rounding
         EXPECT_GT(peak, 0.3f);
         std::string why;
         EXPECT_TRUE(seam_is_smooth(*c, &why)) << why;
@@ -143,7 +143,8 @@ TEST_F(SoundArt, TheSeamCheckCatchesACutLoop) {
     // The same music cut at an arbitrary point no longer joins up.
     const Clip& music = *set_->music[1];
     const auto keep = static_cast<std::size_t>(music.frames() * 7 / 10) * 2;
-    Clip cut("cut", 2, std::vector<float>(music.samples().begin(), music.samples().begin() + keep));
+    const std::vector<float> all = music.samples();
+    Clip cut("cut", 2, std::vector<float>(all.begin(), all.begin() + keep));
     std::string why;
     EXPECT_FALSE(seam_is_smooth(cut, &why));
 }
@@ -157,7 +158,7 @@ TEST_F(SoundArt, TheClickIsShortSoftAndEndsOnSilence) {
     const auto& s = click->samples();
     float peak = 0.0f;
     for (float v : s) peak = std::max(peak, std::fabs(v));
-    EXPECT_LE(peak, 0.5f);
+    EXPECT_LE(peak, 0.5f + 1.0f / Clip::kScale);  // up to the 16-bit rounding
     EXPECT_LT(std::fabs(s.front()), 0.01f);
     EXPECT_LT(std::fabs(s.back()), 0.001f);
 }

@@ -12,6 +12,9 @@
 
 namespace {
 
+// Clips hold 16-bit samples: a level comes back within a 16-bit step (two clips mixed, two).
+constexpr float kPcmTolerance = 2.0f / engine::audio::Clip::kScale;
+
 using audio_test::constant;
 using audio_test::sine;
 using engine::audio::Mixer;
@@ -71,7 +74,7 @@ TEST(MixerSignal, VolumeAndMuteChangesAreSlewed) {
     m.set_loop(0, true);
     m.play(0);
     std::vector<float> out = render(m, 500);
-    EXPECT_NEAR(out.back(), 0.5f, 1e-6);
+    EXPECT_NEAR(out.back(), 0.5f, kPcmTolerance);
     m.set_volume(0, 0.0f);
     std::vector<float> down = render(m, 1000);
     const float per_frame = 0.5f / Mixer::kVolumeSlewFrames;
@@ -84,7 +87,7 @@ TEST(MixerSignal, VolumeAndMuteChangesAreSlewed) {
     m.set_mute(0, false);
     std::vector<float> back = render(m, 1000);
     EXPECT_LE(max_step(back), per_frame * 1.01f);
-    EXPECT_NEAR(back.back(), 0.5f, 1e-6);
+    EXPECT_NEAR(back.back(), 0.5f, kPcmTolerance);
 }
 
 TEST(MixerSignal, MuteSilencesOneShotsToo) {
@@ -101,9 +104,9 @@ TEST(MixerSignal, MasterVolumeScalesTheWholeMix) {
         m.set_clip(c, constant(1.0, 0.25f));
         m.play(c);
     }
-    EXPECT_NEAR(render(m, 1000).back(), 0.5f, 1e-6);
+    EXPECT_NEAR(render(m, 1000).back(), 0.5f, kPcmTolerance);
     m.set_master_volume(0.5f);
-    EXPECT_NEAR(render(m, 1000).back(), 0.25f, 1e-6);
+    EXPECT_NEAR(render(m, 1000).back(), 0.25f, kPcmTolerance);
     m.set_master_volume(0.0f);
     EXPECT_EQ(render(m, 1000).back(), 0.0f);
 }
@@ -119,8 +122,8 @@ TEST(MixerSignal, StereoClipsKeepTheirSidesAndMonoGoesToBoth) {
     m.play(0);
     m.play_one_shot(1, constant(0.1, 0.2f));
     std::vector<float> out = render(m, 1000);
-    EXPECT_NEAR(out[2 * 999], 0.5f, 1e-6);
-    EXPECT_NEAR(out[2 * 999 + 1], 0.1f, 1e-6);
+    EXPECT_NEAR(out[2 * 999], 0.5f, kPcmTolerance);
+    EXPECT_NEAR(out[2 * 999 + 1], 0.1f, kPcmTolerance);
 }
 
 TEST(MixerSignal, LayersNeverLeaveTheUnitRange) {
@@ -167,6 +170,24 @@ TEST(MixerSignal, LoopingClipWrapsWithoutAGap) {
     out.erase(out.begin(), out.begin() + 2 * Mixer::kAttackFrames);
     EXPECT_LT(max_step(out), 0.5f * 6.2832f * 100.0f / 48000.0f * 1.05f);
     EXPECT_GT(peak(out), 0.49f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClipSamples, AreKeptAsSixteenBitsAndComeBackWithinHalfAStep) {
+    std::vector<float> wave(2 * 480);
+    for (std::size_t i = 0; i < wave.size(); ++i) wave[i] = std::sin(static_cast<float>(i) * 0.01f) * 0.8f;
+    wave[0] = 1.7f;  // beyond full scale: held at full scale
+    const auto clip = engine::audio::make_clip("wave", 2, wave);
+    ASSERT_EQ(clip->pcm().size(), wave.size());
+    EXPECT_EQ(clip->pcm()[0], 32767);
+    const std::vector<float> back = clip->samples();
+    for (std::size_t i = 1; i < wave.size(); ++i)
+        ASSERT_NEAR(back[i], wave[i], 0.5f / engine::audio::Clip::kScale + 1e-7f) << i;
+    EXPECT_EQ(clip->left(3), back[6]);
+    EXPECT_EQ(clip->right(3), back[7]);
 }
 
 }  // namespace

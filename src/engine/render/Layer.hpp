@@ -1,0 +1,41 @@
+#pragma once
+// Layer: a still picture the canvas keeps between frames (a texture, the rectangle it covers
+// and a content key), so what does not change is painted once and copied after that. Whoever
+// draws the still part owns the Layer; the canvas owns its pixels and frees them once the
+// Layer is gone. Main thread only. The pattern:
+//
+//     if (canvas.begin_layer(still_, area, key)) {  // key: size, theme, level...
+//         paint_still_part(canvas);
+//         canvas.end_layer();
+//     }
+//     canvas.draw_layer(still_);
+//
+// begin_layer says whether the content must be painted again: on first use, when the key or
+// the rectangle changed, and when the render target was recreated or reset. A layer starts
+// from the frame's black backdrop and is copied, not blended, onto the target: it holds what
+// lies at the bottom of a frame, where a copy gives the same bytes as painting in place.
+
+#include <cstdint>
+#include <memory>
+
+namespace engine::render {
+
+class Layer {
+public:
+    // How many times its content has been painted (tests use it to see the cache at work).
+    int renders() const { return state_ ? state_->renders : 0; }
+
+private:
+    friend class Canvas;
+    struct State {
+        std::uint64_t id = 0;
+        std::uint64_t key = 0;
+        std::uint64_t generation = 0;
+        int x = 0, y = 0, w = 0, h = 0;  // target pixels
+        bool painted = false;
+        int renders = 0;
+    };
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace engine::render
