@@ -175,6 +175,23 @@ Reply AccountApi::registerUser(Call& call) {
     auto clinic = optionalNumber("clinic_id", 0, 999999);
     auto clinician = optionalNumber("clinician_id", 0, 999999);
     if (!clinic || !clinician) errors["clinic"] = "The clinic or clinician is not valid.";
+    // What the user told about themselves at registration is kept, when given: the gender as
+    // the profile stores it, the age (2 to 127, or -1 for "rather not say"), the agreement answer.
+    static const char* const kGenders[] = {"F", "M", "O", "Prefer to not say"};
+    const std::string gender = trim(call.field("gender"));
+    if (!gender.empty() && std::find(std::begin(kGenders), std::end(kGenders), gender) == std::end(kGenders))
+        errors["gender"] = "Please specify your gender.";
+    std::optional<int> age;
+    if (const std::string a = trim(call.field("age")); !a.empty()) {
+        const std::string digits = a[0] == '-' ? a.substr(1) : a;
+        if (!digits.empty() && digits.size() <= 3 && std::all_of(digits.begin(), digits.end(), ::isdigit))
+            age = std::stoi(a);
+        if (!age || (*age != -1 && (*age < 2 || *age > 127))) errors["age"] = "Please enter a valid age.";
+    }
+    const std::string consentText = trim(call.field("consent"));
+    if (!consentText.empty() && consentText != "0" && consentText != "1")
+        errors["consent"] = "The agreement answer is not valid.";
+    const int consent = consentText == "1" ? 1 : 0;
 
     auto taken = [&](Database::Transaction& tx) {
         {
@@ -209,9 +226,12 @@ Reply AccountApi::registerUser(Call& call) {
     const std::string now = IsoTime::nowUtc();
     auto inserted = tx.query(
         "INSERT INTO users(name, email, phone_number, password_hash, clinic_id, clinician_id, "
-        "files_key, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id",
+        "gender, age, consent, files_key, created_at, updated_at) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id",
         name, email, phone.empty() ? std::optional<std::string>() : phone, hash, *clinic,
-        *clinician, Secrets::newToken(), now, now);
+        *clinician, gender.empty() ? std::optional<std::string>() : gender,
+        age ? std::optional<std::int64_t>(*age) : std::optional<std::int64_t>(), consent,
+        Secrets::newToken(), now, now);
     if (!inserted.step()) throw DatabaseError("the new user has no id");
     const std::int64_t id = inserted.integer(0);
     for (const auto& m : ctx_.content.modules())

@@ -32,6 +32,10 @@ class Statement {
     void bind(int index, const char* value) { set(index, std::string(value)); }
     void bind(int index, std::nullptr_t) { set(index, nullptr); }
     void bind(int index, const Blob& value) { set(index, value); }
+    void bind(int index, const std::optional<std::int64_t>& value) {
+        if (value) set(index, *value);
+        else set(index, nullptr);
+    }
     void bind(int index, const std::optional<std::string>& value) {
         if (value)
             set(index, *value);

@@ -358,6 +358,45 @@ TEST_P(ServiceStory, SignInByPhoneNumberAndResendConfirmation) {
     EXPECT_EQ(postForm("resend-verfication-email", {{"login", "nobody@example.org"}}).status, 404);
 }
 
+// What a person says about themselves at registration is kept; what does not fit is refused
+// by the field it names.
+TEST_P(ServiceStory, RegistrationKeepsGenderAgeAndTheAgreementAnswer) {
+    const httplib::Params base{{"name", "Ivy"}, {"password", "pass-word"}, {"c_password", "pass-word"}};
+    struct Case {
+        const char* gender;
+        const char* age;
+        const char* consent;
+        const char* refusedField;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"F", "29", "1", ""},       {"Prefer to not say", "-1", "0", ""}, {"X", "29", "1", "gender"},
+        {"M", "1", "1", "age"},     {"M", "128", "1", "age"},             {"M", "2x", "1", "age"},
+        {"O", "40", "yes", "consent"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.gender) + "/" + c.age + "/" + c.consent);
+        const std::string email = "ivy" + std::to_string(++n) + "@example.org";
+        httplib::Params form = base;
+        form.emplace("email", email);
+        form.emplace("gender", c.gender);
+        form.emplace("age", c.age);
+        form.emplace("consent", c.consent);
+        Answer reg = postForm("register", form);
+        if (*c.refusedField) {
+            EXPECT_EQ(reg.status, 422) << reg.body;
+            EXPECT_TRUE(reg.json["data"]["error"].contains(c.refusedField)) << reg.body;
+            continue;
+        }
+        ASSERT_EQ(reg.status, 200) << reg.body;
+        Answer login = postForm("login", {{"login", email}, {"password", "pass-word"}}, "Bearer ");
+        ASSERT_EQ(login.status, 200) << login.body;
+        EXPECT_EQ(login.json["data"]["userDetails"]["gender"], c.gender);
+        EXPECT_EQ(login.json["data"]["userDetails"]["age"], std::stoi(c.age));
+        EXPECT_EQ(login.json["data"]["userDetails"]["consent"], std::stoi(c.consent));
+    }
+}
+
 TEST_P(ServiceStory, AnsweredWritesSurviveARestart) {
     const std::string token = signUp("keep@example.com");
     ASSERT_EQ(postJson("user/journal/save",
