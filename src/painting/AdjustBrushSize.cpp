@@ -17,12 +17,18 @@ void AdjustBrushSize::start() {
     }
     const float height = rect().h;
     scale = height > 0 ? brushSizeMax / height : 1;
-    if (surface) PlaceIndicator(surface->brushSize / scale);
+    if (surface) {
+        shownSize_ = surface->brushSize;
+        PlaceIndicator(shownSize_ / scale);
+    }
 }
 
 void AdjustBrushSize::update() {
     // The thickness buttons change the size too; the indicator shows it between drags.
-    if (!dragging_ && surface && scale > 0) PlaceIndicator(surface->brushSize / scale);
+    if (!dragging_ && surface && scale > 0 && surface->brushSize != shownSize_) {
+        shownSize_ = surface->brushSize;
+        PlaceIndicator(shownSize_ / scale);
+    }
 }
 
 void AdjustBrushSize::pointer_down(const engine::ui::PointerEvent& e) {
@@ -43,6 +49,7 @@ void AdjustBrushSize::SetFrom(Vec2 local) {
     const float height = std::clamp(r.y + r.h - local.y, 0.0f, r.h);
     const float size = std::clamp(height * scale, brushSizeMin, brushSizeMax);
     if (surface) surface->brushSize = size;
+    shownSize_ = size;
     PlaceIndicator(height);
     if (onBrushSizeChanged) onBrushSizeChanged(size);
 }

@@ -2,8 +2,8 @@
 // AdjustBrushSize: the brush-size bar beside the tool bar. A press or drag on the bar sets the
 // surface's brush size from the pointer's height above the bar's foot (the whole height is the
 // surface's largest size), clamped to the surface's range, and puts the indicator at the
-// pointer's height. Between drags the indicator follows the surface's size, which the
-// thickness buttons also set. The scene sets its fields; main thread only.
+// pointer's height. When something else changes the surface's size (the thickness buttons),
+// the indicator moves to that size. The scene sets its fields; main thread only.
 
 #include <functional>
 
@@ -37,4 +37,5 @@ private:
     void SetFrom(engine::render::Vec2 local);
     void PlaceIndicator(float height);
     bool dragging_ = false;
+    float shownSize_ = -1;  // the size the indicator stands for
 };

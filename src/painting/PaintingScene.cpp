@@ -202,6 +202,7 @@ void BuildTools(Node& panel, GameManager& tool, PaintingUIManager& ui) {
     sizeBar.surface = &tool.paintSurface;
     sizeBar.onBrushSizeChanged = [&tool](float size) { tool.SetBrushSize(size); };
     Node& indicator = Place(bar, "Indicator", {0.5f, 1}, {0, 0}, {30, 30});
+    sizeBar.indicator = &indicator;
     auto& dot = indicator.add<Image>();
     dot.raycast_target = false;
     dot.draw = [&tool](Canvas& c, Rect r) {
@@ -358,6 +359,7 @@ void BuildCanvas(Node& root, PaintingUIManager& ui, PaintingCamera& camera) {
     auto& picture = Place(shotCard, "creatingPainting", {0.5f, 0}, {-300, 555}, {600, 418}, {0, 1}).add<Image>();
     picture.shadow = true;
     print.creatingPainting = &picture;
+    print.PaintingDisplayContainer = &shotShown;
     AddText(shotCard, "Message", "A picture of your canvas is kept with your Wisp files.", {0.5f, 1}, {0, -150}, {800, 40},
             t.font_caption, t.text_muted);
     Node* flashNode = &flash;
