@@ -1,12 +1,14 @@
 // The painting hall with 10,000 saved paintings, drawn offscreen at 1920x1080 in the scene the
 // app registers: an idle frame of the wall against a frame that scrolls it at a steady fling
 // (new cards come into view and are filled as they do), and one pass from the first painting
-// to the last that reports the memory held before and after and the card views made. Compare
-// the two frame figures of one run: a scrolling frame should cost at most 1.2x an idle one.
+// to the last that reports the memory held before, at its highest and after, and the card views
+// made. BM_HallScrollOverIdle takes both kinds of frame turn about and gives their ratio, which
+// should be at most 1.2.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -162,6 +164,36 @@ void BM_HallScrollFrame(benchmark::State& state) {
     for (auto _ : state) hall.ScrollFrame();
 }
 BENCHMARK(BM_HallScrollFrame)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// Idle and scrolling frames taken turn about, a second of each, at the same places on the wall,
+// so that a busy machine weighs on both alike: the ratio of their means, and the slowest
+// scrolling frame (the one in which a card comes into view) against the idle mean.
+void BM_HallScrollOverIdle(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    Hall& hall = TheHall();
+    double idle = 0, scroll = 0, worst = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 60; ++i) {
+            const auto t0 = Clock::now();
+            hall.Frame();
+            idle += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        }
+        for (int i = 0; i < 60; ++i) {
+            const auto t0 = Clock::now();
+            hall.ScrollFrame();
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            scroll += ms;
+            worst = std::max(worst, ms);
+        }
+        frames += 60;
+    }
+    state.counters["idle_ms"] = idle / static_cast<double>(frames);
+    state.counters["scroll_ms"] = scroll / static_cast<double>(frames);
+    state.counters["scroll_over_idle"] = scroll / idle;
+    state.counters["worst_scroll_over_idle"] = worst / (idle / static_cast<double>(frames));
+}
+BENCHMARK(BM_HallScrollOverIdle)->Unit(benchmark::kSecond)->Iterations(20);
 
 // From the first painting to the last, two cards a frame; the memory held is sampled as it goes.
 void BM_HallEndToEnd(benchmark::State& state) {
