@@ -44,7 +44,9 @@ WordBoard::Parts WordBoard::Build(Node& panel, const std::string& title, PressHa
     const auto& list = Words();
     for (std::size_t i = 0; i < list.size(); ++i) {
         const float col = static_cast<float>(i % 6), row = static_cast<float>(i / 6);
-        L::Chip(pane, list[i], list[i], {0, 0}, {105.0f + col * 210, 50.0f + row * 106}, {194, 84}, 28);
+        // The longest words take a smaller size so they keep clear of the chip's edge.
+        const float fontSize = list[i].size() > 10 ? 25.0f : 28.0f;
+        L::Chip(pane, list[i], list[i], {0, 0}, {105.0f + col * 210, 50.0f + row * 106}, {194, 84}, fontSize);
     }
     words._mContentPane_Transform = &pane;
 
