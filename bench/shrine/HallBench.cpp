@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -29,6 +30,7 @@
 #include "engine/core/Node.hpp"
 #include "engine/core/SceneRegistry.hpp"
 #include "engine/image/Png.hpp"
+#include "engine/image/Resize.hpp"
 #include "engine/platform/PreferenceStore.hpp"
 #include "engine/platform/ScriptedConnectivity.hpp"
 #include "engine/render/SdlDisplay.hpp"
@@ -165,33 +167,49 @@ void BM_HallScrollFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HallScrollFrame)->Unit(benchmark::kMillisecond)->MinTime(3);
 
+// What a card coming into view costs: decoding a saved painting, and scaling it to the card.
+void BM_CardDecode(benchmark::State& state) {
+    const auto png = PaintingPng(1);
+    for (auto _ : state) benchmark::DoNotOptimize(engine::image::decode_png(png));
+}
+BENCHMARK(BM_CardDecode)->Unit(benchmark::kMillisecond);
+
+void BM_CardScale(benchmark::State& state) {
+    const auto image = *engine::image::decode_png(PaintingPng(1));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine::image::resize_bilinear(image, ViewPaintingsManager::kPictureWidth,
+                                                                ViewPaintingsManager::kPictureHeight));
+}
+BENCHMARK(BM_CardScale)->Unit(benchmark::kMillisecond);
+
 // Idle and scrolling frames taken turn about, a second of each, at the same places on the wall,
-// so that a busy machine weighs on both alike: the ratio of their means, and the slowest
-// scrolling frame (the one in which a card comes into view) against the idle mean.
+// so that a busy machine weighs on both alike: the ratio of their means, and the 99th
+// percentile of each kind against the idle mean (a card coming into view shows in the
+// scrolling one; the idle one shows how much of that is the machine's own noise).
 void BM_HallScrollOverIdle(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     Hall& hall = TheHall();
-    double idle = 0, scroll = 0, worst = 0;
-    long frames = 0;
+    std::vector<double> idle, scroll;
+    auto timed = [](auto&& frame) {
+        const auto t0 = Clock::now();
+        frame();
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    };
     for (auto _ : state) {
-        for (int i = 0; i < 60; ++i) {
-            const auto t0 = Clock::now();
-            hall.Frame();
-            idle += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        }
-        for (int i = 0; i < 60; ++i) {
-            const auto t0 = Clock::now();
-            hall.ScrollFrame();
-            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-            scroll += ms;
-            worst = std::max(worst, ms);
-        }
-        frames += 60;
+        for (int i = 0; i < 60; ++i) idle.push_back(timed([&] { hall.Frame(); }));
+        for (int i = 0; i < 60; ++i) scroll.push_back(timed([&] { hall.ScrollFrame(); }));
     }
-    state.counters["idle_ms"] = idle / static_cast<double>(frames);
-    state.counters["scroll_ms"] = scroll / static_cast<double>(frames);
-    state.counters["scroll_over_idle"] = scroll / idle;
-    state.counters["worst_scroll_over_idle"] = worst / (idle / static_cast<double>(frames));
+    auto mean = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / v.size(); };
+    auto p99 = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() * 99 / 100];
+    };
+    const double idleMean = mean(idle);
+    state.counters["idle_ms"] = idleMean;
+    state.counters["scroll_ms"] = mean(scroll);
+    state.counters["scroll_over_idle"] = mean(scroll) / idleMean;
+    state.counters["p99_scroll_over_idle"] = p99(scroll) / idleMean;
+    state.counters["p99_idle_over_idle"] = p99(idle) / idleMean;
 }
 BENCHMARK(BM_HallScrollOverIdle)->Unit(benchmark::kSecond)->Iterations(20);
 

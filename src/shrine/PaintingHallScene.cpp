@@ -145,6 +145,7 @@ void BuildPaintingHallScene(Node& root) {
     auto& feeder = wall.add<ViewPaintingsManager>();
     feeder.list = &list;
     feeder.itemTemplate = BuildCard;
+    feeder.loadingPicture = ShrineArt::Frame();
     if (UserData::User().painting.saved.empty())
         Label(uiNode, "EmptyHall", "No paintings hang here yet. Each painting you make will find its place on this wall.",
               {0.5f, 0.5f}, {-120, 0}, {1100, 140}, t.font_body, t.text_muted);

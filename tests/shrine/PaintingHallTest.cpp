@@ -39,7 +39,7 @@ protected:
     void OpenHall() {
         engine->load_scene("ShrineMeditationHall");
         Frames(3);
-        Seconds(0.6);  // the list fills half a second after it starts
+        Seconds(1.2);  // the list fills half a second after it starts, its pictures a band a frame
     }
     engine::ui::RecyclingList& List() { return *driver->Find("m_paintingsList")->get<engine::ui::RecyclingList>(); }
     ViewPaintingsManager& Feeder() { return *driver->Find("m_paintingsList")->get<ViewPaintingsManager>(); }
@@ -81,6 +81,17 @@ TEST_F(PaintingHallTest, TheWallMakesCardsOnlyForWhatIsSeenWithTheirPicturesAndT
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->name(), "11");
     EXPECT_EQ(last->find("Texts/TitleText")->get<engine::ui::Text>()->text(), "soft feather");
+    // The recycled cards show the template look, not their old paintings, while their pictures
+    // are made a band a frame.
+    auto* lastPicture = last->find("Picture/BackgroundImage")->get<engine::ui::Image>();
+    EXPECT_EQ(lastPicture->sprite().name, "DefaultBackground");
+    EXPECT_GT(Feeder().PicturesInProgress(), 0u);
+    const int decodedBefore = Feeder().decodedPictures;
+    Seconds(1);
+    EXPECT_EQ(Feeder().PicturesInProgress(), 0u);
+    EXPECT_EQ(Feeder().decodedPictures - decodedBefore, static_cast<int>(list.visible_indices().size()));
+    EXPECT_EQ(lastPicture->sprite().name, UserData::User().painting.saved[11].file);
+    EXPECT_EQ(lastPicture->sprite().image.width(), 561);
 
     // A tap zooms the painting in; the next tap does nothing until it is closed.
     Run("tap 11");
