@@ -1,7 +1,5 @@
 #include "engine/image/Png.hpp"
 
-#include "engine/image/PngRowDecoder.hpp"
-
 #include <fcntl.h>
 #include <spng.h>
 #include <unistd.h>
@@ -10,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+
+#include "engine/image/PngRowDecoder.hpp"
 
 namespace engine::image {
 namespace {
