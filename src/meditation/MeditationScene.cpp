@@ -14,7 +14,6 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
-#include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/Theme.hpp"
 #include "engine/ui/Toggle.hpp"
@@ -30,6 +29,7 @@
 #include "meditation/MeditationManager.hpp"
 #include "meditation/MeditationSetupScreens.hpp"
 #include "meditation/MeditationUIManager.hpp"
+#include "meditation/WordBoard.hpp"
 #include "meditation/WordSelectionManager.hpp"
 #include "scenery/WispAnimator.hpp"
 
@@ -180,51 +180,12 @@ void BuildMeditationScreen(Node& root, MeditationControlsManager& controls, Medi
 }
 
 void BuildWordBoard(Node& root, MeditationControlsManager& controls, MeditationUIManager& ui) {
-    const Theme& t = theme();
     Node& panel = L::Stretch(root, "wordPanel");
-    Node& card = L::Card(panel, "Card", {230, 20}, {1400, 900});
-    L::Title(card, "How do you feel now?", {0, 80}, 1200);
-    L::Body(card, "Pick three words. They become the colours of your painting.", {0, 140}, {1200, 50});
-    auto& words = panel.add<WordSelectionManager>();
-
-    Node& mandala = L::Place(card, "_mMandala_Image", {0, 0}, {130, 125}, {170, 170});
-    auto& image = mandala.add<Image>();
-    image.raycast_target = false;
-    words._mMandala_Image = &image;
-
-    static const char* const kWords[] = {"Calm",    "Peaceful",  "Hopeful",  "Grateful",    "Content",    "Joyful",
-                                         "Loved",   "Relaxed",   "Curious",  "Proud",       "Energetic",  "Inspired",
-                                         "Tired",   "Anxious",   "Sad",      "Lonely",      "Worried",    "Overwhelmed",
-                                         "Frustrated", "Restless", "Confused", "Numb",      "Safe",       "Brave"};
-    Node& pane = L::Place(card, "_mContentPane_Transform", {0.5f, 0}, {0, 440}, {1260, 420});
-    for (int i = 0; i < 24; ++i) {
-        const int col = i % 6, row = i / 6;
-        L::Chip(pane, kWords[i], kWords[i], {0, 0}, {105.0f + col * 210, 50.0f + row * 106}, {194, 84}, 28);
-    }
-    words._mContentPane_Transform = &pane;
-
-    Node& slider = L::Place(card, "_mProgress_Slider", {0.5f, 1}, {-170, -100}, {420, 40});
-    auto& progress = slider.add<Slider>(0, 3, 0);
-    progress.whole_numbers = true;
-    progress.set_interactable(false);
-    words._mProgress_Slider = &progress;
-
-    Node& done = L::Place(card, "OnDoneButtonClicked", {0.5f, 1}, {300, -100}, {320, 92});
-    auto& button = done.add<Button>("", Button::Look::None);
-    Node& face = L::Stretch(done, "Face");
-    auto& faceImage = face.add<Image>();
-    faceImage.raycast_target = false;
-    faceImage.preserve_aspect = false;
-    Node& caption = L::Stretch(done, "Label");
-    caption.add<Text>("Done", text_style(t.font_button, t.text_on_accent, FontWeight::Bold, HAlign::Center));
-    const auto doneImages = DojoArt::DoneImages();
-    words.DoneImages.assign(doneImages.begin(), doneImages.end());
-    faceImage.set_sprite(doneImages[0]);
-    words._mDone_Button = &button;
-    SharedWidgets::BindPressFeedback(button, [&ui](Node* b) { ui.OnButtonClickedDownState(b); },
-                                     [&ui](Node* b) { ui.OnButtonClickedUpState(b); });
+    auto board = WordBoard::Build(
+        panel, "How do you feel now?", [&ui](Node* b) { ui.OnButtonClickedDownState(b); },
+        [&ui](Node* b) { ui.OnButtonClickedUpState(b); });
     // The words are stored first; the flow then sends them and the last screen follows.
-    button.on_click.add([&words, &ui, &controls] {
+    board.done.on_click.add([&words = board.manager, &ui, &controls] {
         words.OnDoneButtonClicked();
         ui.OnWordSelectionInMeditation();
         controls.ShowLastScreen();

@@ -124,9 +124,7 @@ void MeditationUIManager::GoBackToMap() {
 void MeditationUIManager::OnWordSelectionInMeditation() {
     Painting& painting = UserData::User().painting;
     // Only the words travel: the image fields of the current painting are emptied.
-    painting.painting = "";
-    painting.painting_name = "";
-    painting.painting_url = "";
+    painting.ClearOnlyPainting();
     painting.module = "meditation";
     painting.module_stage = "after_meditation";
     if (auto* api = MeditationAPIManager::Instance()) {

@@ -153,9 +153,16 @@ void GameManager::SelectThickness(ThicknessSize* thickness) {
     if (currentThickness) currentThickness->DisableSelection();
     currentThickness = thickness;
     thickness->EnableSelection();
+    paintSurface.brushSize = std::clamp(thickness->value, paintSurface.brushSizeMin, paintSurface.brushSizeMax);
 }
 
-float GameManager::Thickness() const { return currentThickness ? currentThickness->value : kMiddleThickness; }
+void GameManager::SetBrushSize(float size) {
+    if (currentThickness) currentThickness->DisableSelection();
+    currentThickness = nullptr;
+    paintSurface.brushSize = std::clamp(size, paintSurface.brushSizeMin, paintSurface.brushSizeMax);
+}
+
+float GameManager::Thickness() const { return paintSurface.brushSize; }
 
 engine::render::Color GameManager::SwatchColour() const {
     return currentToolContent ? currentToolContent->brushColor : engine::render::Color{58, 50, 72, 255};

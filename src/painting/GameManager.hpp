@@ -13,6 +13,7 @@
 #include "engine/core/Ref.hpp"
 #include "engine/core/Vec3.hpp"
 #include "engine/ui/Sprite.hpp"
+#include "painting/kit/MobilePaintSurface.hpp"
 
 namespace engine::core {
 class Node;
@@ -67,6 +68,8 @@ public:
     painting_kit::ToolContent* currentToolContent = nullptr;
     painting_kit::ThicknessSize* currentThickness = nullptr;
     std::vector<painting_kit::ThicknessSize*> thicknesses;
+    // The size lines and stamps are drawn with: set by a thickness button or the size bar.
+    painting_kit::MobilePaintSurface paintSurface;
     static inline engine::core::Ref<painting_kit::UIEvents> uiEvents;
     PaintingCamera* drawCamera = nullptr;
     painting_kit::ShapesManager* shapesManager = nullptr;
@@ -79,6 +82,8 @@ public:
     void SelectToolContent(painting_kit::ToolContent* content);
     void SelectTool(painting_kit::Tool* tool);
     void SelectThickness(painting_kit::ThicknessSize* thickness);
+    // A size from the size bar: no thickness button stays lit.
+    void SetBrushSize(float size);
     void SelectShape(int index);
     void ChangeCursorToArrow();
     void ChangeCursorToCurrentSprite();

@@ -1,5 +1,6 @@
 #include "painting/PaintingScene.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -21,6 +22,9 @@
 #include "engine/ui/Theme.hpp"
 #include "map/MapRequesters.hpp"
 #include "map/SharedWidgets.hpp"
+#include "meditation/WordBoard.hpp"
+#include "meditation/WordSelectionManager.hpp"
+#include "painting/AdjustBrushSize.hpp"
 #include "painting/GameManager.hpp"
 #include "painting/PaintingAPIManager.hpp"
 #include "painting/PaintingArt.hpp"
@@ -29,6 +33,7 @@
 #include "painting/PaintingUIManager.hpp"
 #include "painting/PinchZoomCamera.hpp"
 #include "painting/UPixelPerfectCamera.hpp"
+#include "painting/WebPrint.hpp"
 #include "painting/kit/Area.hpp"
 #include "painting/kit/GridLayout.hpp"
 #include "painting/kit/History.hpp"
@@ -113,6 +118,26 @@ Node& Veil(Node& parent, const std::string& name, float strength) {
     return n;
 }
 
+// The camera flash over the painting: white that fades while the animator plays "Flash".
+class FlashVeil : public engine::core::Controller {
+public:
+    void render(Canvas& canvas) override {
+        auto* animator = node().get<engine::anim::Animator>();
+        const float alpha = animator ? animator->pose().get("alpha") : 0;
+        if (alpha > 0.001f) canvas.fill_rect(kPaintingRect, with_alpha(Color{255, 255, 255, 255}, alpha));
+    }
+};
+
+void InstallFlash(engine::anim::Animator& animator) {
+    using namespace engine::anim;
+    animator.add_state({"Rest", [](float, const AnimParameters&, Pose& out) { out.set("alpha", 0); }, 1, true});
+    const int flash = animator.add_state(
+        {"Flash", [](float time, const AnimParameters&, Pose& out) { out.set("alpha", std::max(0.0f, 0.9f - time * 1.5f)); },
+         0.6f, false});
+    animator.add_transition({.to = flash, .conditions = {AnimCondition::trigger("Run")}, .fade = 0});
+    animator.add_transition({.from = flash, .to = 0, .fade = 0, .exit_time = 1.0f});
+}
+
 std::vector<PaintBrush> Brushes() {
     using engine::anim::ParticleShape;
     return {{"Soft Feather", ParticleShape::Glow},  {"Morning Mist", ParticleShape::Glow}, {"River Stone", ParticleShape::Circle},
@@ -125,7 +150,7 @@ std::vector<PaintBrush> Brushes() {
 void BuildTools(Node& panel, GameManager& tool, PaintingUIManager& ui) {
     const Theme& t = theme();
     AddText(panel, "ToolsTitle", "Tools", {0, 0}, {200, 178}, {280, 40}, t.font_caption, t.accent_soft, FontWeight::Bold);
-    Node& grid = Place(panel, "SelectTool", {0, 0}, {70, 210}, {260, 560}, {0, 0});
+    Node& grid = Place(panel, "SelectTool", {0, 0}, {48, 210}, {260, 560}, {0, 0});
     grid.add<GridLayout>(2, Vec2{140, 140});
     auto click = art::sound::make_click();
     struct Spec {
@@ -171,6 +196,22 @@ void BuildTools(Node& panel, GameManager& tool, PaintingUIManager& ui) {
         Feedback(b, ui);
         tool.thicknesses.push_back(&b);
     }
+    // The size bar beside the tools: higher on the bar paints wider.
+    Node& bar = Place(panel, "AdjustBrushSize", {0, 0}, {328, 490}, {34, 540});
+    auto& sizeBar = bar.add<AdjustBrushSize>();
+    sizeBar.surface = &tool.paintSurface;
+    sizeBar.onBrushSizeChanged = [&tool](float size) { tool.SetBrushSize(size); };
+    Node& indicator = Place(bar, "Indicator", {0.5f, 1}, {0, 0}, {30, 30});
+    sizeBar.indicator = &indicator;
+    auto& dot = indicator.add<Image>();
+    dot.raycast_target = false;
+    dot.draw = [&tool](Canvas& c, Rect r) {
+        const Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+        const float radius = std::clamp(tool.paintSurface.brushSize * 0.5f, 4.0f, 16.0f);
+        c.fill_circle({centre.x, centre.y + 2}, radius + 3, with_alpha(theme().shadow, 0.8f));
+        c.fill_circle(centre, radius + 2, Color{255, 250, 240, 255});
+        c.fill_circle(centre, radius, tool.SwatchColour());
+    };
 }
 
 void BuildPalette(Node& panel, GameManager& tool, PaintingUIManager& ui) {
@@ -302,6 +343,35 @@ void BuildCanvas(Node& root, PaintingUIManager& ui, PaintingCamera& camera) {
     manager.m_paintingContainer = &shown.add<Image>();
     display.set_active(false);
 
+    // The snapshot: a flash over the painting, then the picture taken on a card.
+    Node& snapshot = Stretch(canvasNode, "m_snapshot");
+    auto& print = snapshot.add<WebPrint>();
+    print.paintingArea = &area;
+    Node& flash = snapshot.add_child("Flash");
+    auto& flashAnimator = flash.add<engine::anim::Animator>();
+    InstallFlash(flashAnimator);
+    flash.add<FlashVeil>();
+    print.flashAnimator = &flashAnimator;
+    print.flashSound = art::sound::make_click();
+    Node& shotShown = Veil(snapshot, "PaintingDisplayContainer", 0.75f);
+    Node& shotCard = Card(shotShown, "Card", {900, 760});
+    AddText(shotCard, "Title", "Snapshot taken", {0.5f, 0}, {0, 70}, {800, 60}, t.font_title, t.text, FontWeight::Bold);
+    auto& picture = Place(shotCard, "creatingPainting", {0.5f, 0}, {-300, 555}, {600, 418}, {0, 1}).add<Image>();
+    picture.shadow = true;
+    print.creatingPainting = &picture;
+    print.PaintingDisplayContainer = &shotShown;
+    AddText(shotCard, "Message", "A picture of your canvas is kept with your Wisp files.", {0.5f, 1}, {0, -150}, {800, 40},
+            t.font_caption, t.text_muted);
+    Node* flashNode = &flash;
+    Node* shownNode = &shotShown;
+    AddButton(shotCard, ui, "KeepPainting", "Keep painting", {0.5f, 1}, {0, -70}, {320, 76}, [flashNode, shownNode] {
+        shownNode->set_active(false);
+        flashNode->set_active(true);
+    });
+    shotShown.set_active(false);
+    AddButton(edit, ui, "PrintScreen", "Snapshot", {0, 0}, {200, 1000}, {240, 80}, [&print] { print.PrintScreen(); },
+              Button::Look::Ghost);
+
     // The cursor figure, over everything of the canvas.
     Node& cursor = Place(canvasNode, "cursor", {0, 0}, {0, 0}, {64, 64}, {0.15f, 0.85f});
     cursor.add<PaintCursor>();
@@ -355,14 +425,17 @@ void BuildWordLayer(Node& root, PaintingUIManager& ui) {
     AddButton(card, ui, "OnSelectNewWordsClicked", "Choose new words", {0, 0}, {800, 510}, {520, 84},
               [&ui] { ui.OnSelectNewWordsClicked(); }, Button::Look::Secondary);
 
-    // The feeling-word board: its words go in the content pane.
+    // The dojo's feeling-word board; Done stores the words and opens the canvas anew with them.
     Node& board = Stretch(layer, "m_wordSelectionBoard");
     ui.m_wordSelectionBoard = &board;
-    Node& boardCard = Card(board, "Card", {1240, 760}, {120, 30});
-    AddText(boardCard, "Title", "Which three words fit you now?", {0.5f, 0}, {0, 80}, {1100, 70}, t.font_title, t.text,
-            FontWeight::Bold);
-    Place(boardCard, "_mContentPane_Transform", {0.5f, 0.5f}, {0, 20}, {1100, 460});
-    AddButton(boardCard, ui, "SelectionScreenVisibility", "Back", {0.5f, 1}, {0, -70}, {280, 84},
+    auto words = WordBoard::Build(
+        board, "Which three words fit you now?", [&ui](Node* n) { ui.OnButtonClickedDownState(n); },
+        [&ui](Node* n) { ui.OnButtonClickedUpState(n); });
+    words.done.on_click.add([&manager = words.manager, &ui] {
+        manager.OnDoneButtonClicked();
+        ui.PostFeelingsSelection();
+    });
+    AddButton(words.card, ui, "SelectionScreenVisibility", "Back", {0.5f, 1}, {-560, -100}, {220, 84},
               [&ui] { ui.SelectionScreenVisibility(true); }, Button::Look::Secondary);
     Node& wisp = layer.add_child("m_wisp");
     wisp.local_position = {260, 860, 0};

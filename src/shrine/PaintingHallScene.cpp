@@ -53,6 +53,33 @@ std::vector<std::string> BrushNames() {
     return names;
 }
 
+// The wooden frame of a card with its shadow and mat. The 561x305 picture covers the middle,
+// so that is left out unless the card has no picture.
+void DrawCardFrame(Canvas& c, Rect r, bool withMiddle) {
+    constexpr float kWood = 16, kMat = 4;
+    const Color shadow{8, 6, 18, 120}, top{128, 84, 58, 255}, bottom{86, 54, 40, 255}, mat{236, 224, 204, 255};
+    // The shadow shows to the right and below.
+    c.fill_rect({r.x + r.w, r.y + 10, 6, r.h}, shadow);
+    c.fill_rect({r.x + 6, r.y + r.h, r.w - 6, 10}, shadow);
+    // The wood: its gradient runs over the whole height, strip by strip.
+    const auto at = [&](float y) { return mix(top, bottom, (y - r.y) / r.h); };
+    c.fill_rect({r.x, r.y, r.w, kWood}, engine::render::Paint::vertical(top, at(r.y + kWood)));
+    c.fill_rect({r.x, r.y + r.h - kWood, r.w, kWood}, engine::render::Paint::vertical(at(r.y + r.h - kWood), bottom));
+    const Rect side{r.x, r.y + kWood, kWood, r.h - 2 * kWood};
+    const auto sidePaint = engine::render::Paint::vertical(at(side.y), at(side.y + side.h));
+    c.fill_rect(side, sidePaint);
+    c.fill_rect({r.x + r.w - kWood, side.y, kWood, side.h}, sidePaint);
+    const Rect inner{r.x + kWood, r.y + kWood, r.w - 2 * kWood, r.h - 2 * kWood};
+    if (withMiddle) {
+        c.fill_rect(inner, mat);
+        return;
+    }
+    c.fill_rect({inner.x, inner.y, inner.w, kMat}, mat);
+    c.fill_rect({inner.x, inner.y + inner.h - kMat, inner.w, kMat}, mat);
+    c.fill_rect({inner.x, inner.y + kMat, kMat, inner.h - 2 * kMat}, mat);
+    c.fill_rect({inner.x + inner.w - kMat, inner.y + kMat, kMat, inner.h - 2 * kMat}, mat);
+}
+
 // One card of the wall: the caption texts first, the framed picture second.
 void BuildCard(Node& view) {
     const Theme& t = theme();
@@ -63,13 +90,12 @@ void BuildCard(Node& view) {
     Node& picture = Place(view, "Picture", {0.5f, 0}, {0, 30}, {601, 345});
     auto& frame = picture.add<Image>();
     frame.raycast_target = false;
-    frame.draw = [](Canvas& c, Rect r) {
-        c.fill_rect({r.x + 6, r.y + 10, r.w, r.h}, {8, 6, 18, 120});
-        c.fill_rect(r, engine::render::Paint::vertical({128, 84, 58, 255}, {86, 54, 40, 255}));
-        c.fill_rect({r.x + 16, r.y + 16, r.w - 32, r.h - 32}, {236, 224, 204, 255});
-    };
     Node& image = Place(picture, "BackgroundImage", {0.5f, 0.5f}, {0, 0}, {561, 305});
-    image.add<Image>(ShrineArt::Frame()).raycast_target = false;
+    auto& shown = image.add<Image>(ShrineArt::Frame());
+    shown.raycast_target = false;
+    // Only what the picture leaves uncovered is drawn: cards are drawn every frame while
+    // the wall scrolls.
+    frame.draw = [&shown](Canvas& c, Rect r) { DrawCardFrame(c, r, !shown.sprite().image); };
     auto& card = view.add<PaintingUI>();
     auto& tap = view.add<Button>("", Button::Look::None);
     tap.on_click.add([&card] { card.OnPaintingClicked(); });
@@ -119,6 +145,7 @@ void BuildPaintingHallScene(Node& root) {
     auto& feeder = wall.add<ViewPaintingsManager>();
     feeder.list = &list;
     feeder.itemTemplate = BuildCard;
+    feeder.loadingPicture = ShrineArt::Frame();
     if (UserData::User().painting.saved.empty())
         Label(uiNode, "EmptyHall", "No paintings hang here yet. Each painting you make will find its place on this wall.",
               {0.5f, 0.5f}, {-120, 0}, {1100, 140}, t.font_body, t.text_muted);
@@ -137,18 +164,25 @@ void BuildPaintingHallScene(Node& root) {
         ui.m_brushLabels.push_back(&plaque);
     }
 
-    // The brushes panel: a parchment card with one line per brush.
+    // The brushes panel: a parchment card with the brushes in rows, two to a row when there
+    // are more than four, and the Close button below them all.
+    constexpr float kRowPitch = 76, kListTop = 130, kButtonArea = 170;
+    const std::size_t columns = brushes.size() > 4 ? 2 : 1;
+    const std::size_t rows = std::max<std::size_t>((brushes.size() + columns - 1) / columns, 1);
+    const float columnWidth = columns == 2 ? 400 : 800;
     Node& panelVeil = Stretch(uiNode, "m_brushesPanel");
     panelVeil.add<Image>(with_alpha(t.dim, 0.85f)).shape = Shape::Rectangle;
-    Node& card = Place(panelVeil, "Card", {0.5f, 0.5f}, {0, 0}, {900, 220 + 70.0f * std::max<std::size_t>(brushes.size(), 1)});
+    Node& card = Place(panelVeil, "Card", {0.5f, 0.5f}, {0, 0}, {900, kListTop + kRowPitch * rows + kButtonArea});
     card.add<Panel>(Color{244, 232, 208, 255}, Color{226, 208, 176, 255}, 28);
     Label(card, "Title", "Your brushes", {0.5f, 0}, {0, 40}, {800, 64}, t.font_title, {60, 40, 36, 255}, FontWeight::Bold);
-    Node& container = Place(card, "m_brushesContainer", {0.5f, 0}, {0, 120}, {800, 70.0f * brushes.size()});
+    Node& container = Place(card, "m_brushesContainer", {0.5f, 0}, {0, kListTop}, {800, kRowPitch * rows});
     for (std::size_t i = 0; i < brushes.size(); ++i) {
-        Node& line = Place(container, brushes[i], {0.5f, 0}, {0, 70.0f * i}, {800, 64});
-        Label(line, "Label", brushes[i], {0.5f, 0.5f}, {0, 0}, {780, 60}, t.font_body, {140, 126, 116, 255});
+        const float x = (static_cast<float>(i % columns) + 0.5f) * columnWidth - 400;
+        const float y = static_cast<float>(i / columns) * kRowPitch;
+        Node& line = Place(container, brushes[i], {0.5f, 0}, {x, y}, {columnWidth - 20, 64});
+        Label(line, "Label", brushes[i], {0.5f, 0.5f}, {0, 0}, {columnWidth - 40, 60}, t.font_body, {140, 126, 116, 255});
     }
-    AddButton(card, "OnPaintingCloseButtonClicked", "Close", {0.5f, 1}, {0, -30}, {280, 84},
+    AddButton(card, "OnPaintingCloseButtonClicked", "Close", {0.5f, 1}, {0, -50}, {280, 84},
               [&ui] { ui.OnPaintingCloseButtonClicked(); }, down, up);
     panelVeil.set_active(false);
     ui.m_brushesPanel = &panelVeil;

@@ -6,7 +6,6 @@
 #include "core/state/UserData.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Node.hpp"
-#include "engine/image/Png.hpp"
 #include "engine/image/Resize.hpp"
 #include "engine/render/ImageHandle.hpp"
 #include "engine/ui/Image.hpp"
@@ -40,6 +39,33 @@ void ViewPaintingsManager::start() {
         };
     }
     RetrieveDataAndUpdate(static_cast<int>(UserData::User().painting.saved.size()));
+}
+
+void ViewPaintingsManager::update() { MakePictures(); }
+
+// One band a frame, for the oldest picture waiting: rows decoded, or rows scaled once it is.
+void ViewPaintingsManager::MakePictures() {
+    if (pictures_.empty()) return;
+    PictureJob& job = pictures_.front();
+    if (!job.decoded) {
+        auto finished = job.decoder.decode_rows(kDecodeRowsPerFrame);
+        if (!finished) {  // a broken file: the card keeps the template's look
+            pictures_.pop_front();
+            return;
+        }
+        if (!*finished) return;
+        job.decoded = job.decoder.take();
+        job.scaled = engine::image::Image(kPictureWidth, kPictureHeight);
+        return;
+    }
+    const int end = std::min(job.scaledRows + kScaleRowsPerFrame, kPictureHeight);
+    engine::image::resize_bilinear_rows(*job.decoded, job.scaled, job.scaledRows, end);
+    job.scaledRows = end;
+    if (end < kPictureHeight) return;
+    ++decodedPictures;
+    job.holder->backgroundImage->preserve_aspect = false;
+    job.holder->backgroundImage->set_sprite({job.file, engine::render::ImageHandle(std::move(job.scaled)), {}});
+    pictures_.pop_front();
 }
 
 void ViewPaintingsManager::RetrieveDataAndUpdate(int count) {
@@ -80,14 +106,12 @@ void ViewPaintingsManager::UpdateViewsHolder(MyListItemViewsHolder& holder) {
     if (painting.bytes.empty()) return;
     if (holder.paintingUI) holder.paintingUI->SetValues(painting);
     if (holder.backgroundImage) {
-        auto decoded = engine::image::decode_png(painting.bytes);
-        if (decoded) {
-            ++decodedPictures;
-            holder.backgroundImage->preserve_aspect = false;
-            holder.backgroundImage->set_sprite(
-                {painting.file,
-                 engine::render::ImageHandle(engine::image::resize_bilinear(*decoded, kPictureWidth, kPictureHeight)),
-                 {}});
+        // A recycled view may still be making the picture of the painting it showed before.
+        MyListItemViewsHolder* self = &holder;
+        std::erase_if(pictures_, [self](const PictureJob& job) { return job.holder == self; });
+        if (auto decoder = engine::image::PngRowDecoder::open(painting.bytes)) {
+            holder.backgroundImage->set_sprite(loadingPicture);
+            pictures_.push_back({self, painting.file, std::move(*decoder), std::nullopt, {}, 0});
         }
     }
     std::string words;

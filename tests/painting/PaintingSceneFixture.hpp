@@ -26,6 +26,7 @@
 #include "core/state/UserData.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/data/Json.hpp"
+#include "engine/image/Image.hpp"
 #include "engine/platform/AppEventsRecorder.hpp"
 #include "engine/platform/CredentialStore.hpp"
 #include "engine/platform/HttpClient.hpp"
@@ -44,6 +45,23 @@ inline std::filesystem::path FreshDir() {
     auto dir = std::filesystem::temp_directory_path() / ("wisp-paint-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(dir);
     return dir;
+}
+
+// The screen point of a point of the painting area, as the driver's commands take it.
+inline std::string At(float x, float y) {
+    constexpr float kX = 400, kY = 150;
+    return std::to_string(static_cast<int>(kX + x)) + " " + std::to_string(static_cast<int>(kY + y));
+}
+
+inline engine::render::Color Pixel(const engine::image::Image& image, int x, int y) {
+    const auto* p = image.pixel(x, y);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+inline void ExpectNear(engine::render::Color a, engine::render::Color b, int tolerance, const char* what) {
+    EXPECT_LE(std::abs(a.r - b.r), tolerance) << what;
+    EXPECT_LE(std::abs(a.g - b.g), tolerance) << what;
+    EXPECT_LE(std::abs(a.b - b.b), tolerance) << what;
 }
 
 class PaintingSceneTest : public ::testing::Test {

@@ -20,21 +20,6 @@ using namespace painting_test;
 
 namespace {
 
-// Screen points of points of the painting area.
-constexpr float kX = 400, kY = 150;
-
-std::string At(float x, float y) { return std::to_string(static_cast<int>(kX + x)) + " " + std::to_string(static_cast<int>(kY + y)); }
-
-engine::render::Color Pixel(const engine::image::Image& image, int x, int y) {
-    const auto* p = image.pixel(x, y);
-    return {p[0], p[1], p[2], p[3]};
-}
-
-void ExpectNear(engine::render::Color a, engine::render::Color b, int tolerance, const char* what) {
-    EXPECT_LE(std::abs(a.r - b.r), tolerance) << what;
-    EXPECT_LE(std::abs(a.g - b.g), tolerance) << what;
-    EXPECT_LE(std::abs(a.b - b.b), tolerance) << what;
-}
 
 std::vector<std::filesystem::path> PaintingFiles() {
     std::vector<std::filesystem::path> out;

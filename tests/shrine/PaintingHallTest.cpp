@@ -39,7 +39,7 @@ protected:
     void OpenHall() {
         engine->load_scene("ShrineMeditationHall");
         Frames(3);
-        Seconds(0.6);  // the list fills half a second after it starts
+        Seconds(1.2);  // the list fills half a second after it starts, its pictures a band a frame
     }
     engine::ui::RecyclingList& List() { return *driver->Find("m_paintingsList")->get<engine::ui::RecyclingList>(); }
     ViewPaintingsManager& Feeder() { return *driver->Find("m_paintingsList")->get<ViewPaintingsManager>(); }
@@ -81,6 +81,17 @@ TEST_F(PaintingHallTest, TheWallMakesCardsOnlyForWhatIsSeenWithTheirPicturesAndT
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->name(), "11");
     EXPECT_EQ(last->find("Texts/TitleText")->get<engine::ui::Text>()->text(), "soft feather");
+    // The recycled cards show the template look, not their old paintings, while their pictures
+    // are made a band a frame.
+    auto* lastPicture = last->find("Picture/BackgroundImage")->get<engine::ui::Image>();
+    EXPECT_EQ(lastPicture->sprite().name, "DefaultBackground");
+    EXPECT_GT(Feeder().PicturesInProgress(), 0u);
+    const int decodedBefore = Feeder().decodedPictures;
+    Seconds(1);
+    EXPECT_EQ(Feeder().PicturesInProgress(), 0u);
+    EXPECT_EQ(Feeder().decodedPictures - decodedBefore, static_cast<int>(list.visible_indices().size()));
+    EXPECT_EQ(lastPicture->sprite().name, UserData::User().painting.saved[11].file);
+    EXPECT_EQ(lastPicture->sprite().image.width(), 561);
 
     // A tap zooms the painting in; the next tap does nothing until it is closed.
     Run("tap 11");
@@ -114,6 +125,26 @@ TEST_F(PaintingHallTest, TheBrushesPanelMarksUnlockedBrushesAndKeepsPaintingsShu
     EXPECT_EQ(labelOf("m_brushesContainer", open)->style.weight, engine::render::FontWeight::Bold);
     EXPECT_EQ(labelOf("m_brushesContainer", open)->style.color, (engine::render::Color{20, 20, 30, 255}));
     EXPECT_NE(labelOf("m_brushesContainer", locked)->style.weight, engine::render::FontWeight::Bold);
+    // Every brush's line stands clear of the others and of the Close button, inside the card.
+    {
+        using engine::ui::RectTransform;
+        Node* container = driver->Find("m_brushesContainer");
+        const auto close = RectTransform::of(*driver->Find("m_brushesPanel/Card/OnPaintingCloseButtonClicked"))->world_rect();
+        const auto card = RectTransform::of(*driver->Find("m_brushesPanel/Card"))->world_rect();
+        ASSERT_EQ(container->children().size(), oracle.child.size());
+        std::vector<engine::render::Rect> lines;
+        for (const auto& line : container->children()) lines.push_back(RectTransform::of(*line)->world_rect());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const auto& r = lines[i];
+            EXPECT_LT(r.y + r.h, close.y) << i;
+            EXPECT_GE(r.x, card.x) << i;
+            EXPECT_LE(r.x + r.w, card.x + card.w) << i;
+            for (std::size_t j = i + 1; j < lines.size(); ++j) {
+                const auto& o = lines[j];
+                EXPECT_TRUE(r.x + r.w <= o.x || o.x + o.w <= r.x || r.y + r.h <= o.y || o.y + o.h <= r.y) << i << " " << j;
+            }
+        }
+    }
     Screenshot("painting_hall_brushes");
     // A painting tapped behind the panel stays shut.
     List().view_for(0)->get<PaintingUI>()->OnPaintingClicked();

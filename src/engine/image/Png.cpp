@@ -9,16 +9,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/image/PngRowDecoder.hpp"
+
 namespace engine::image {
 namespace {
 
 using data::Error;
 using data::Result;
-
-// Decoding refuses pictures bigger than this, so a hostile header cannot make us allocate
-// gigabytes.
-constexpr std::uint32_t kMaxSide = 16384;
-constexpr std::size_t kMaxPixels = std::size_t{8192} * 8192;
 
 struct CtxDeleter {
     void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
@@ -73,35 +70,12 @@ Result<std::vector<std::uint8_t>> encode_png(const Image& image, PngOptions opti
 }
 
 Result<Image> decode_png(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty()) return Error::corrupt("decode_png: no data");
-    Ctx ctx(spng_ctx_new(0));
-    if (!ctx) return Error::failed("decode_png: out of memory");
-    spng_set_image_limits(ctx.get(), kMaxSide, kMaxSide);
-    spng_set_chunk_limits(ctx.get(), 64u << 20, 64u << 20);
-    if (int rc = spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size())) {
-        return spng_failure("decode_png", rc);
-    }
-    spng_ihdr ihdr{};
-    if (int rc = spng_get_ihdr(ctx.get(), &ihdr)) {
-        return Error::corrupt(std::string("decode_png: ").append(spng_strerror(rc)));
-    }
-    if (std::size_t{ihdr.width} * ihdr.height > kMaxPixels) {
-        return Error::corrupt("decode_png: picture too large");
-    }
-    std::size_t size = 0;
-    if (int rc = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size)) {
-        return spng_failure("decode_png", rc);
-    }
-    Image image;
-    image.width = static_cast<int>(ihdr.width);
-    image.height = static_cast<int>(ihdr.height);
-    image.rgba.resize(size);
-    if (int rc = spng_decode_image(ctx.get(), image.rgba.data(), size, SPNG_FMT_RGBA8,
-                                   SPNG_DECODE_TRNS)) {
-        return Error::corrupt(std::string("decode_png: ").append(spng_strerror(rc)));
-    }
-    if (!image.valid()) return Error::corrupt("decode_png: unexpected decoded size");
-    return image;
+    auto decoder = PngRowDecoder::open(bytes);
+    if (!decoder) return decoder.full_error();
+    auto finished = decoder->decode_rows(decoder->height() * 8);  // every pass of an interlaced one
+    if (!finished) return finished.full_error();
+    if (!*finished) return Error::corrupt("decode_png: the picture ends early");
+    return decoder->take();
 }
 
 Result<void> write_png_file(const std::string& path, const Image& image, PngOptions options) {

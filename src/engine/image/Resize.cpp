@@ -29,6 +29,15 @@ Image resize_bilinear(const Image& source, int width, int height) {
     if (width <= 0 || height <= 0 || source.empty() || !source.valid()) return {};
     if (width == source.width && height == source.height) return source;
     Image out(width, height);
+    resize_bilinear_rows(source, out, 0, height);
+    return out;
+}
+
+void resize_bilinear_rows(const Image& source, Image& out, int first_row, int end_row) {
+    if (out.empty() || source.empty() || !source.valid()) return;
+    const int width = out.width, height = out.height;
+    first_row = std::max(first_row, 0);
+    end_row = std::min(end_row, height);
     const auto xs = taps(source.width, width);
     const auto ys = taps(source.height, height);
     auto premul = [&](int x, int y, float* p) {
@@ -36,7 +45,7 @@ Image resize_bilinear(const Image& source, int width, int height) {
         const float a = s[3] / 255.0f;
         p[0] = s[0] * a, p[1] = s[1] * a, p[2] = s[2] * a, p[3] = s[3];
     };
-    for (int y = 0; y < height; ++y) {
+    for (int y = first_row; y < end_row; ++y) {
         const Tap ty = ys[y];
         for (int x = 0; x < width; ++x) {
             const Tap tx = xs[x];
@@ -57,7 +66,6 @@ Image resize_bilinear(const Image& source, int width, int height) {
             }
         }
     }
-    return out;
 }
 
 }  // namespace engine::image
