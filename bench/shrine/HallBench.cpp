@@ -49,10 +49,9 @@ SdlDisplay& Display() {
     static std::unique_ptr<SdlDisplay> d = [] {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::string error;
-        auto made = SdlDisplay::create(SdlDisplay::Mode::Offscreen, &error);
+        auto made = SdlDisplay::create(SdlDisplay::Mode::Offscreen);
         if (!made) std::abort();
-        return made;
+        return std::move(*made);
     }();
     return *d;
 }
