@@ -89,33 +89,30 @@ class SqliteDatabase::Session : public DatabaseSession {
             std::lock_guard w(db.waitMutex_);
             --db.waiting_;
         }
-        if (!db.groupOpen_) {
+        if (!db.group_) {
             db.execRaw("BEGIN IMMEDIATE");
-            db.groupOpen_ = true;
+            db.group_ = std::make_shared<Group>();
             db.groupSize_ = 0;
-            ++db.group_;
         }
+        group_ = db.group_;
         ++db.groupSize_;
         db.execRaw("SAVEPOINT request");
     }
 
     ~Session() override {
-        if (!done_) {
-            resetBusy(db_.db_);
-            if (db_.groupOpen_ && !sqlite3_get_autocommit(db_.db_)) {
-                sqlite3_exec(db_.db_, "ROLLBACK TO request; RELEASE request", nullptr, nullptr,
-                             nullptr);
-            } else if (db_.groupOpen_) {
-                // An error ended the whole group: none of its transactions are kept.
-                db_.groupOpen_ = false;
-                db_.failed_ = db_.group_;
-                db_.durable_.notify_all();
-            }
-            if (db_.groupOpen_ && nobodyWaiting()) {
-                try {
-                    db_.flush();
-                } catch (const DatabaseError&) {
-                }
+        if (done_) return;
+        resetBusy(db_.db_);
+        if (db_.group_ && !sqlite3_get_autocommit(db_.db_)) {
+            sqlite3_exec(db_.db_, "ROLLBACK TO request; RELEASE request", nullptr, nullptr,
+                         nullptr);
+        } else if (db_.group_) {
+            // An error ended the whole group: none of its transactions are kept.
+            db_.endGroup(false);
+        }
+        if (db_.group_ && nobodyWaiting()) {
+            try {
+                db_.flush();
+            } catch (const DatabaseError&) {
             }
         }
     }
@@ -131,10 +128,12 @@ class SqliteDatabase::Session : public DatabaseSession {
         resetBusy(db_.db_);
         db_.execRaw("RELEASE request");
         done_ = true;
-        const std::uint64_t mine = db_.group_;
         if (nobodyWaiting() || db_.groupSize_ >= kMaxGroup) db_.flush();
-        db_.durable_.wait(lock_, [&] { return db_.committed_ >= mine || db_.failed_ == mine; });
-        if (db_.committed_ < mine) throw DatabaseError("the commit failed");
+        // The next transactions run (and join the next group) while this one waits.
+        lock_.unlock();
+        std::unique_lock wait(db_.endedMutex_);
+        db_.ended_.wait(wait, [&] { return group_->ended; });
+        if (!group_->durable) throw DatabaseError("the commit failed");
     }
 
   private:
@@ -145,6 +144,7 @@ class SqliteDatabase::Session : public DatabaseSession {
 
     SqliteDatabase& db_;
     std::unique_lock<std::mutex> lock_;
+    std::shared_ptr<Group> group_;
     bool done_ = false;
 };
 
@@ -185,17 +185,24 @@ void SqliteDatabase::execRaw(const char* sql) {
 }
 
 void SqliteDatabase::flush() {
-    groupOpen_ = false;
     try {
         execRaw("COMMIT");
-        committed_ = group_;
     } catch (const DatabaseError&) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        failed_ = group_;
-        durable_.notify_all();
+        endGroup(false);
         throw;
     }
-    durable_.notify_all();
+    endGroup(true);
+}
+
+void SqliteDatabase::endGroup(bool durable) {
+    {
+        std::lock_guard lock(endedMutex_);
+        group_->ended = true;
+        group_->durable = durable;
+    }
+    group_.reset();
+    ended_.notify_all();
 }
 
 }  // namespace wisp::service

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
 #include "service/Database.hpp"
@@ -31,16 +32,22 @@ class SqliteDatabase : public Database {
     // Commits the open group; with the mutex held.
     void flush();
 
+    // How one group ended; each of its transactions keeps it until it has seen the end.
+    struct Group {
+        bool ended = false;  // both guarded by endedMutex_
+        bool durable = false;
+    };
+    // Ends the open group as `durable` (or not) and wakes its transactions.
+    void endGroup(bool durable);
+
     sqlite3* db_ = nullptr;
     std::mutex mutex_;
-    std::condition_variable durable_;
+    std::mutex endedMutex_;  // waiting for a group's end does not hold up the next group
+    std::condition_variable ended_;
     int waiting_ = 0;              // sessions waiting for the mutex (guarded by waitMutex_)
     std::mutex waitMutex_;
-    bool groupOpen_ = false;       // the rest below: guarded by mutex_
+    std::shared_ptr<Group> group_;  // the open group or null; the rest: guarded by mutex_
     int groupSize_ = 0;
-    std::uint64_t group_ = 0;      // number of the open (or last) group
-    std::uint64_t committed_ = 0;  // the last group on disk
-    std::uint64_t failed_ = 0;     // the last group whose commit failed
 };
 
 }  // namespace wisp::service
