@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <random>
 #include <stdexcept>
 
@@ -23,6 +24,7 @@ BenchCluster::BenchCluster(Store store, int instances, service::PasswordCost cos
     s.files = dir_ / "files";
     s.passwordCost = cost;
     s.loginMaxFailures = 1000000;
+    if (const char* threads = std::getenv("WISP_BENCH_THREADS")) s.threads = std::atoi(threads);
     if (store == Store::Postgres) {
         if (ScratchDatabase::server().empty())
             throw std::runtime_error("WISP_TEST_POSTGRES is not set (scripts/scratch-postgres)");

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -32,7 +33,11 @@ using wisp::bench::LoadRound;
 using wisp::bench::Store;
 using wisp::service::PasswordCost;
 
-constexpr int kClients = 16;
+// Client connections; WISP_BENCH_CLIENTS sets another number.
+const int kClients = [] {
+    const char* v = std::getenv("WISP_BENCH_CLIENTS");
+    return v && std::atoi(v) > 0 ? std::atoi(v) : 16;
+}();
 constexpr auto kRound = std::chrono::milliseconds(700);
 
 enum class Route { Static, SignIn, JournalSave };

@@ -1,14 +1,18 @@
 #include "service/SqliteDatabase.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
 
 namespace wisp::service {
 
 namespace {
-
-// A group is committed at the latest when it holds this many transactions, so a steady
-// stream of requests cannot hold its first answers back.
-constexpr int kMaxGroup = 64;
 
 void check(sqlite3* db, int rc, const char* what) {
     if (rc != SQLITE_OK) throw DatabaseError(std::string(what) + ": " + sqlite3_errmsg(db));
@@ -68,87 +72,103 @@ class SqliteCursor : public Cursor {
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-// Statements a caller still holds mid-way stop where they are, so the savepoint can end.
+// Statements a caller still holds mid-way stop where they are, so the transaction can end.
 void resetBusy(sqlite3* db) {
     for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
         if (sqlite3_stmt_busy(s)) sqlite3_reset(s);
 }
 
+// Another instance holding the write lock is waited for in short steps (the default waits
+// grow to 100 ms, which other instances' steady writes turn into long stalls), up to 5 s.
+int busyWait(void*, int tries) {
+    if (tries >= 5000) return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(tries < 100 ? 200 : 1000));
+    return 1;
+}
+
 }  // namespace
 
-// A transaction is a savepoint inside the open group.
+// The write-ahead log opened a second time through SQLite's own file layer, only to sync
+// it: a sync of any handle makes every write to the file before it durable.
+class SqliteDatabase::LogFile {
+  public:
+    LogFile(sqlite3_vfs* vfs, const char* name, const std::filesystem::path& folder)
+        : storage_(static_cast<size_t>(vfs->szOsFile)),
+          file_(reinterpret_cast<sqlite3_file*>(storage_.data())) {
+        int flags = 0;
+        if (vfs->xOpen(vfs, name, file_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_WAL, &flags) !=
+            SQLITE_OK) {
+            if (file_->pMethods) file_->pMethods->xClose(file_);
+            throw DatabaseError("cannot open the write-ahead log to sync it");
+        }
+        // The log's name in its folder must survive a power loss as well.
+        const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
+    ~LogFile() {
+        if (file_->pMethods) file_->pMethods->xClose(file_);
+    }
+    bool sync() { return file_->pMethods->xSync(file_, SQLITE_SYNC_FULL) == SQLITE_OK; }
+
+  private:
+    std::vector<unsigned char> storage_;
+    sqlite3_file* file_;
+};
+
 class SqliteDatabase::Session : public DatabaseSession {
   public:
-    explicit Session(SqliteDatabase& db) : db_(db) {
-        {
-            std::lock_guard w(db.waitMutex_);
-            ++db.waiting_;
-        }
-        lock_ = std::unique_lock(db.mutex_);
-        {
-            std::lock_guard w(db.waitMutex_);
-            --db.waiting_;
-        }
-        if (!db.group_) {
-            db.execRaw("BEGIN IMMEDIATE");
-            db.group_ = std::make_shared<Group>();
-            db.groupSize_ = 0;
-        }
-        group_ = db.group_;
-        ++db.groupSize_;
-        db.execRaw("SAVEPOINT request");
+    explicit Session(SqliteDatabase& db) : db_(db), lock_(db.mutex_) {
+        db.execRaw("BEGIN IMMEDIATE");
+        changesAtStart_ = sqlite3_total_changes64(db.db_);
     }
 
     ~Session() override {
         if (done_) return;
         resetBusy(db_.db_);
-        if (db_.group_ && !sqlite3_get_autocommit(db_.db_)) {
-            sqlite3_exec(db_.db_, "ROLLBACK TO request; RELEASE request", nullptr, nullptr,
-                         nullptr);
-        } else if (db_.group_) {
-            // An error ended the whole group: none of its transactions are kept.
-            db_.endGroup(false);
-        }
-        if (db_.group_ && nobodyWaiting()) {
-            try {
-                db_.flush();
-            } catch (const DatabaseError&) {
-            }
+        if (!sqlite3_get_autocommit(db_.db_))
+            sqlite3_exec(db_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        // What it read may not be durable yet; its answer waits as a commit's would.
+        const std::uint64_t seen = db_.commits_.load();
+        lock_.unlock();
+        try {
+            db_.waitDurable(seen);
+        } catch (const DatabaseError&) {
         }
     }
 
     std::unique_ptr<Cursor> run(std::string_view sql, const std::vector<SqlValue>& params) override {
         return std::make_unique<SqliteCursor>(db_.db_, sql, params);
     }
-    void script(std::string_view sql) override { db_.execRaw(std::string(sql).c_str()); }
+    void script(std::string_view sql) override {
+        db_.execRaw(std::string(sql).c_str());
+        wrote_ = true;
+    }
     int changes() const override { return sqlite3_changes(db_.db_); }
     void lock(std::int64_t) override {}  // transactions already take turns
 
     void commit() override {
         resetBusy(db_.db_);
-        db_.execRaw("RELEASE request");
+        const bool wrote = wrote_ || sqlite3_total_changes64(db_.db_) != changesAtStart_;
+        db_.execRaw("COMMIT");
         done_ = true;
-        if (nobodyWaiting() || db_.groupSize_ >= kMaxGroup) db_.flush();
-        // The next transactions run (and join the next group) while this one waits.
+        // Numbered while the lock is held, so numbers follow the order in the log.
+        const std::uint64_t mine = wrote ? ++db_.commits_ : db_.commits_.load();
         lock_.unlock();
-        std::unique_lock wait(db_.endedMutex_);
-        db_.ended_.wait(wait, [&] { return group_->ended; });
-        if (!group_->durable) throw DatabaseError("the commit failed");
+        db_.waitDurable(mine);
     }
 
   private:
-    bool nobodyWaiting() {
-        std::lock_guard w(db_.waitMutex_);
-        return db_.waiting_ == 0;
-    }
-
     SqliteDatabase& db_;
     std::unique_lock<std::mutex> lock_;
-    std::shared_ptr<Group> group_;
+    sqlite3_int64 changesAtStart_ = 0;
+    bool wrote_ = false;
     bool done_ = false;
 };
 
-SqliteDatabase::SqliteDatabase(const std::filesystem::path& file) {
+SqliteDatabase::SqliteDatabase(const std::filesystem::path& file) : file_(file) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     int rc = sqlite3_open_v2(file.c_str(), &db_,
@@ -160,14 +180,17 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& file) {
         db_ = nullptr;
         throw DatabaseError("cannot open " + file.string() + ": " + msg);
     }
-    sqlite3_busy_timeout(db_, 5000);
-    // WAL with FULL sync: a write that was answered with 200 survives a crash or power loss.
+    sqlite3_busy_handler(db_, busyWait, nullptr);
+    // WAL: commits append to the log, which waitDurable() syncs outside the lock (and
+    // SQLite itself before and after each checkpoint), so an answered write survives a
+    // crash or power loss.
     execRaw("PRAGMA journal_mode=WAL");
-    execRaw("PRAGMA synchronous=FULL");
+    execRaw("PRAGMA synchronous=NORMAL");
     execRaw("PRAGMA foreign_keys=ON");
 }
 
 SqliteDatabase::~SqliteDatabase() {
+    log_.reset();
     if (db_) sqlite3_close(db_);
 }
 
@@ -184,25 +207,41 @@ void SqliteDatabase::execRaw(const char* sql) {
     }
 }
 
-void SqliteDatabase::flush() {
-    try {
-        execRaw("COMMIT");
-    } catch (const DatabaseError&) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        endGroup(false);
-        throw;
+void SqliteDatabase::waitDurable(std::uint64_t commit) {
+    std::unique_lock lock(syncMutex_);
+    for (;;) {
+        if (durable_ >= commit) return;
+        if (broken_) throw DatabaseError("the database cannot make writes durable");
+        if (syncing_) {
+            synced_.wait(lock);
+            continue;
+        }
+        // This thread syncs for everyone committed so far; the others wait for it, and
+        // those who commit meanwhile share the next sync.
+        syncing_ = true;
+        const std::uint64_t upTo = commits_.load();
+        lock.unlock();
+        bool ok = false;
+        try {
+            if (!log_) {
+                sqlite3_vfs* vfs = nullptr;
+                sqlite3_file_control(db_, "main", SQLITE_FCNTL_VFS_POINTER, &vfs);
+                const char* name = sqlite3_filename_wal(sqlite3_db_filename(db_, "main"));
+                if (!vfs || !name) throw DatabaseError("the database has no write-ahead log");
+                log_ = std::make_unique<LogFile>(vfs, name, file_.parent_path());
+            }
+            ok = log_->sync();
+        } catch (const DatabaseError& e) {
+            std::fprintf(stderr, "wisp-service: %s\n", e.what());
+        }
+        lock.lock();
+        syncing_ = false;
+        if (ok)
+            durable_ = std::max(durable_, upTo);
+        else
+            broken_ = true;
+        synced_.notify_all();
     }
-    endGroup(true);
-}
-
-void SqliteDatabase::endGroup(bool durable) {
-    {
-        std::lock_guard lock(endedMutex_);
-        group_->ended = true;
-        group_->durable = durable;
-    }
-    group_.reset();
-    ended_.notify_all();
 }
 
 }  // namespace wisp::service

@@ -1,9 +1,14 @@
 #pragma once
-// The SQLite backend: one file (WAL, synchronous=FULL) on one connection that transactions
-// take turns on. Transactions that arrive while others run are committed together with
-// them (one fsync for the group); each one's commit() returns once the group is on disk, so
-// an answer is never sent for work that a crash could still lose. Thread-safe.
+// The SQLite backend: one file in WAL mode on one connection that transactions take turns
+// on. A transaction commits into the log without waiting for the disk, lets the next one
+// run, and then waits until a sync of the log covers its commit; one sync covers every
+// commit made before it started, so transactions that arrive together share one fsync, and
+// the disk's latency is paid outside the lock. commit() returns only once the work is
+// durable, and so does any transaction that may have read work not yet durable, so an
+// answer never shows what a crash could still lose. After a failed sync no commit is
+// reported durable again until the database is opened anew. Thread-safe.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +18,7 @@
 #include "service/Database.hpp"
 
 struct sqlite3;
+struct sqlite3_file;
 
 namespace wisp::service {
 
@@ -28,26 +34,23 @@ class SqliteDatabase : public Database {
 
   private:
     class Session;
+    class LogFile;
     void execRaw(const char* sql);
-    // Commits the open group; with the mutex held.
-    void flush();
+    // Returns once a sync of the log that started after commit number `commit` finished;
+    // throws DatabaseError when it failed.
+    void waitDurable(std::uint64_t commit);
 
-    // How one group ended; each of its transactions keeps it until it has seen the end.
-    struct Group {
-        bool ended = false;  // both guarded by endedMutex_
-        bool durable = false;
-    };
-    // Ends the open group as `durable` (or not) and wakes its transactions.
-    void endGroup(bool durable);
-
+    std::filesystem::path file_;
     sqlite3* db_ = nullptr;
-    std::mutex mutex_;
-    std::mutex endedMutex_;  // waiting for a group's end does not hold up the next group
-    std::condition_variable ended_;
-    int waiting_ = 0;              // sessions waiting for the mutex (guarded by waitMutex_)
-    std::mutex waitMutex_;
-    std::shared_ptr<Group> group_;  // the open group or null; the rest: guarded by mutex_
-    int groupSize_ = 0;
+    std::mutex mutex_;  // held by the running transaction
+    std::atomic<std::uint64_t> commits_{0};  // commits that changed something, in order
+
+    std::mutex syncMutex_;  // guards the rest
+    std::condition_variable synced_;
+    std::unique_ptr<LogFile> log_;
+    bool syncing_ = false;
+    bool broken_ = false;        // a sync failed
+    std::uint64_t durable_ = 0;  // every commit up to this number is on disk
 };
 
 }  // namespace wisp::service

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -12,6 +13,8 @@ struct CountingVfs::File {
     sqlite3_file base;
     sqlite3_file* real;
     bool wal;
+    bool kept;  // a database or log, whose synced content is kept
+    std::string* path;
 };
 
 const sqlite3_io_methods* CountingVfs::methods() {
@@ -19,7 +22,10 @@ const sqlite3_io_methods* CountingVfs::methods() {
     static const auto r = [](sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; };
     static const sqlite3_io_methods table = {
         3,
-        [](sqlite3_file* f) { return r(f)->pMethods->xClose(r(f)); },
+        [](sqlite3_file* f) {
+            delete reinterpret_cast<File*>(f)->path;
+            return r(f)->pMethods->xClose(r(f));
+        },
         [](sqlite3_file* f, void* p, int n, sqlite3_int64 o) { return r(f)->pMethods->xRead(r(f), p, n, o); },
         [](sqlite3_file* f, const void* p, int n, sqlite3_int64 o) { return r(f)->pMethods->xWrite(r(f), p, n, o); },
         [](sqlite3_file* f, sqlite3_int64 n) { return r(f)->pMethods->xTruncate(r(f), n); },
@@ -43,13 +49,38 @@ const sqlite3_io_methods* CountingVfs::methods() {
 
 int CountingVfs::sync(sqlite3_file* f, int flags) {
     auto* file = reinterpret_cast<File*>(f);
+    sqlite3_file* real = file->real;
     CountingVfs* vfs = active_;
-    if (!file->wal || !vfs) return file->real->pMethods->xSync(file->real, flags);
-    if (vfs->failNext_.exchange(false)) return SQLITE_IOERR_FSYNC;
-    if (vfs->syncDelay_.count() > 0) std::this_thread::sleep_for(vfs->syncDelay_);
-    const int rc = file->real->pMethods->xSync(file->real, flags);
-    if (rc == SQLITE_OK) ++vfs->walSyncs_;
+    if (!file->kept || !vfs) return real->pMethods->xSync(real, flags);
+    if (file->wal && vfs->failNext_.exchange(false)) return SQLITE_IOERR_FSYNC;
+    // What the file holds as the sync starts is what the sync makes durable.
+    std::string content;
+    sqlite3_int64 size = 0;
+    if (real->pMethods->xFileSize(real, &size) == SQLITE_OK && size > 0) {
+        content.resize(static_cast<size_t>(size));
+        if (real->pMethods->xRead(real, content.data(), static_cast<int>(size), 0) != SQLITE_OK)
+            content.clear();
+    }
+    if (file->wal && vfs->syncDelay_.count() > 0) std::this_thread::sleep_for(vfs->syncDelay_);
+    const int rc = real->pMethods->xSync(real, flags);
+    if (rc != SQLITE_OK) return rc;
+    if (file->wal) ++vfs->walSyncs_;
+    std::lock_guard lock(vfs->imagesMutex_);
+    vfs->images_[*file->path] = std::move(content);
     return rc;
+}
+
+void CountingVfs::writeDurableImage(const std::filesystem::path& file,
+                                    const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    std::lock_guard lock(imagesMutex_);
+    for (const std::string suffix : {"", "-wal"}) {
+        const std::string path = std::filesystem::absolute(file).string() + suffix;
+        auto it = images_.find(path);
+        if (it == images_.end()) continue;
+        std::ofstream out(folder / (file.filename().string() + suffix), std::ios::binary);
+        out.write(it->second.data(), static_cast<std::streamsize>(it->second.size()));
+    }
 }
 
 CountingVfs::CountingVfs(std::chrono::milliseconds syncDelay)
@@ -76,7 +107,11 @@ int CountingVfs::open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags
     if (!active_) return SQLITE_CANTOPEN;
     file->real = reinterpret_cast<sqlite3_file*>(file + 1);
     file->wal = (flags & SQLITE_OPEN_WAL) != 0;
+    file->kept = (flags & (SQLITE_OPEN_WAL | SQLITE_OPEN_MAIN_DB)) != 0 && name;
+    file->path = nullptr;
     const int rc = active_->real_->xOpen(active_->real_, name, file->real, flags, outFlags);
     file->base.pMethods = file->real->pMethods ? methods() : nullptr;
+    if (file->base.pMethods)
+        file->path = new std::string(file->kept ? std::filesystem::absolute(name).string() : "");
     return rc;
 }

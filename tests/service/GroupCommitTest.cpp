@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -54,11 +55,17 @@ class GroupCommit : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(GroupCommit, ConcurrentTransactionsShareSyncsAndReturnOnlyAfterOne) {
+// Every thread records what was acknowledged, and after each of its own acknowledgements
+// one thread takes what a power loss would leave at that moment: every row acknowledged by
+// then must be in it.
+TEST_F(GroupCommit, ConcurrentCommitsShareSyncsAndSurviveAPowerLoss) {
     CountingVfs vfs(std::chrono::milliseconds(10));  // a slow disk lets the groups form
     auto db = open();
     const long before = vfs.walSyncs();
-    std::atomic<int> early{0}, failed{0};
+    std::mutex ackMutex;
+    std::vector<std::pair<int, int>> acknowledged;
+    std::vector<std::vector<std::pair<int, int>>> expected;  // per image
+    std::atomic<int> failed{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
@@ -66,41 +73,40 @@ TEST_F(GroupCommit, ConcurrentTransactionsShareSyncsAndReturnOnlyAfterOne) {
                 try {
                     auto tx = db->begin();
                     tx.exec("INSERT INTO probe(thread, n) VALUES (?, ?)", t, n);
-                    // No sync can run while this transaction is open; one must run before
-                    // its commit returns.
-                    const long written = vfs.walSyncs();
                     tx.commit();
-                    if (vfs.walSyncs() <= written) ++early;
                 } catch (const DatabaseError&) {
                     ++failed;
+                    continue;
                 }
+                std::lock_guard lock(ackMutex);
+                acknowledged.emplace_back(t, n);
+                if (t != 0) continue;
+                vfs.writeDurableImage(dir_ / "service.db",
+                                      dir_ / ("power-loss-" + std::to_string(expected.size())));
+                expected.push_back(acknowledged);
             }
         });
     }
     for (auto& t : threads) t.join();
     EXPECT_EQ(failed, 0);
-    EXPECT_EQ(early, 0);
     const long syncs = vfs.walSyncs() - before;
     EXPECT_GE(syncs, 1);
     EXPECT_LE(syncs * 4, kThreads * kEach) << "transactions were not committed together";
 
-    db.reset();
-    db = open();
-    for (int t = 0; t < kThreads; ++t)
-        for (int n = 0; n < kEach; ++n) ASSERT_EQ(rows(*db, t, n), 1) << t << "/" << n;
+    ASSERT_EQ(expected.size(), static_cast<size_t>(kEach));
+    for (size_t k = 0; k < expected.size(); ++k) {
+        settings_.database = dir_ / ("power-loss-" + std::to_string(k)) / "service.db";
+        auto survived = open();
+        for (auto [t, n] : expected[k])
+            ASSERT_EQ(rows(*survived, t, n), 1) << "image " << k << ": " << t << "/" << n;
+    }
 }
 
+// A sync that fails acknowledges nothing it covered, and no commit is acknowledged after it
+// until the database is opened again; what was acknowledged before survives a power loss.
 TEST_F(GroupCommit, FailedSyncIsNeverAcknowledged) {
     CountingVfs vfs(std::chrono::milliseconds(5));
     auto db = open();
-    {
-        vfs.failNextSync();
-        auto tx = db->begin();
-        tx.exec("INSERT INTO probe(thread, n) VALUES (-1, 0)");
-        EXPECT_THROW(tx.commit(), DatabaseError);
-    }
-    // Under load: the groups a failing sync ends report failure to every transaction in them;
-    // the others are on disk.
     std::vector<std::vector<int>> acknowledged(kThreads);
     std::atomic<int> refused{0};
     std::vector<std::thread> threads;
@@ -109,13 +115,10 @@ TEST_F(GroupCommit, FailedSyncIsNeverAcknowledged) {
             for (int n = 0; n < kEach; ++n) {
                 if (t == 0 && n == kEach / 2) vfs.failNextSync();
                 try {
-                    {
-                        auto tx = db->begin();
-                        tx.exec("INSERT INTO probe(thread, n) VALUES (?, ?)", t, n);
-                        tx.commit();
-                    }
+                    auto tx = db->begin();
+                    tx.exec("INSERT INTO probe(thread, n) VALUES (?, ?)", t, n);
+                    tx.commit();
                     acknowledged[t].push_back(n);
-                    EXPECT_EQ(rows(*db, t, n), 1);
                 } catch (const DatabaseError&) {
                     ++refused;
                 }
@@ -124,13 +127,19 @@ TEST_F(GroupCommit, FailedSyncIsNeverAcknowledged) {
     }
     for (auto& t : threads) t.join();
     EXPECT_GE(refused, 1);
+    {
+        auto tx = db->begin();
+        tx.exec("INSERT INTO probe(thread, n) VALUES (-1, 0)");
+        EXPECT_THROW(tx.commit(), DatabaseError);
+    }
 
-    // The database goes on working, and keeps every acknowledged write.
+    settings_.database = dir_ / "after-power-loss" / "service.db";
+    vfs.writeDurableImage(dir_ / "service.db", settings_.database.parent_path());
     db.reset();
-    db = open();
+    auto survived = open();
     for (int t = 0; t < kThreads; ++t)
-        for (int n : acknowledged[t]) EXPECT_EQ(rows(*db, t, n), 1) << t << "/" << n;
-    auto tx = db->begin();
+        for (int n : acknowledged[t]) EXPECT_EQ(rows(*survived, t, n), 1) << t << "/" << n;
+    auto tx = survived->begin();
     tx.exec("INSERT INTO probe(thread, n) VALUES (-2, 0)");
     EXPECT_NO_THROW(tx.commit());
 }
