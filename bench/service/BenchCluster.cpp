@@ -1,6 +1,7 @@
 #include "service/BenchCluster.hpp"
 
 #include <httplib.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -45,6 +46,26 @@ BenchCluster::~BenchCluster() {
     postgres_.reset();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
+}
+
+double BenchCluster::syncsPerSecond(std::chrono::milliseconds duration) const {
+    const auto path = dir_ / "sync-probe";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::runtime_error("cannot write " + path.string());
+    const std::string block(4096, 'x');
+    const auto start = std::chrono::steady_clock::now();
+    std::chrono::duration<double> took{};
+    long syncs = 0;
+    do {
+        if (::write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size()) ||
+            ::fdatasync(fd) != 0)
+            break;
+        ++syncs;
+        took = std::chrono::steady_clock::now() - start;
+    } while (took < duration);
+    ::close(fd);
+    std::filesystem::remove(path);
+    return took.count() > 0 ? syncs / took.count() : 0;
 }
 
 std::string BenchCluster::email(int user) {

@@ -5,6 +5,7 @@
 // as. Removes its folder and database when destroyed. Build and use it from one thread; the
 // ports and tokens may then be read from any thread.
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,6 +30,9 @@ class BenchCluster {
     void ensureUsers(int count);
     const std::string& token(int user) const { return tokens_[user]; }
     static std::string email(int user);
+    // Appends of 4 KiB, each synced, per second, in the store's folder for `duration`: what
+    // the disk allows one writer at a time just now, to set the write rates against.
+    double syncsPerSecond(std::chrono::milliseconds duration) const;
     static const char* password() { return "bench-pass-1"; }
 
   private:

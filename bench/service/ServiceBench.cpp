@@ -1,8 +1,10 @@
 // Requests per second of the real service over loopback under concurrent load (16 client
 // connections, each a patient of its own), on SQLite and on PostgreSQL, with one and with four
 // instances sharing the store. Each figure comes with its ratio to the fixed-answer route of
-// the same instances measured in the same run ("vs_static"), and for four instances with its
-// ratio to one instance on the same store ("vs_one_instance"). The "Outlier" runs send 50
+// the same instances measured in the same run ("vs_static"), for four instances with its
+// ratio to one instance on the same store ("vs_one_instance"), and with its ratio to the
+// rate of single synced 4 KiB appends the disk allowed between the rounds ("vs_sync": how
+// many requests each disk sync carries). The "Outlier" runs send 50
 // threads x 200 journal saves and report the slowest answer against the p99.
 //
 // PostgreSQL runs need WISP_TEST_POSTGRES (scripts/scratch-postgres start DIR prints it;
@@ -142,11 +144,16 @@ void runRate(benchmark::State& state, Store store, int instances, Route route, P
         const auto send = request(route, *c.cluster);
         LoadFigures all;
         std::vector<LoadFigures> rounds;
+        // The disk's speed changes from minute to minute on a shared machine: its sync rate
+        // is taken between the rounds, and the write rates are also given against it.
+        double syncs = 0;
         for (auto _ : state) {
+            syncs += c.cluster->syncsPerSecond(std::chrono::milliseconds(150));
             LoadFigures f = round.runFor(kRound, send);
             state.SetIterationTime(f.seconds);
             rounds.push_back(f);
         }
+        syncs /= static_cast<double>(rounds.size());
         for (const auto& f : rounds) {
             all.requests += f.requests;
             all.failures += f.failures;
@@ -155,6 +162,8 @@ void runRate(benchmark::State& state, Store store, int instances, Route route, P
             all.maxMs = std::max(all.maxMs, f.maxMs);
         }
         report(state, all, c.staticRate);
+        state.counters["syncs_per_s"] = syncs;
+        state.counters["vs_sync"] = all.perSecond() / syncs;
         if (cost != PasswordCost::Minimal) return;
         if (instances == 1) {
             oneInstanceRate[{store, route}] = all.perSecond();

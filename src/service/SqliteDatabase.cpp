@@ -14,16 +14,35 @@ namespace wisp::service {
 
 namespace {
 
+// Prepared statements kept for reuse: the service's statements are a fixed set, and a few
+// of each may be open at once.
+constexpr size_t kMaxStatements = 512;
+constexpr size_t kMaxIdlePerStatement = 4;
+
 void check(sqlite3* db, int rc, const char* what) {
     if (rc != SQLITE_OK) throw DatabaseError(std::string(what) + ": " + sqlite3_errmsg(db));
 }
 
-class SqliteCursor : public Cursor {
+}  // namespace
+
+// Rows of one statement, which comes from the database's prepared statements and goes back
+// to them (reset) when the cursor ends.
+class SqliteDatabase::StatementCursor : public Cursor {
   public:
-    SqliteCursor(sqlite3* db, std::string_view sql, const std::vector<SqlValue>& params)
-        : db_(db) {
-        check(db, sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr),
-              "prepare");
+    StatementCursor(SqliteDatabase& owner, std::string_view sql,
+                    const std::vector<SqlValue>& params)
+        : owner_(owner), db_(owner.db_), sql_(sql), stmt_(owner.takeStatement(sql_)) {
+        try {
+            bind(params);
+        } catch (...) {
+            owner_.giveStatement(std::move(sql_), stmt_);
+            throw;
+        }
+    }
+    ~StatementCursor() override { owner_.giveStatement(std::move(sql_), stmt_); }
+
+    void bind(const std::vector<SqlValue>& params) {
+        sqlite3* db = db_;
         for (size_t i = 0; i < params.size(); ++i) {
             const int n = static_cast<int>(i + 1);
             const SqlValue& v = params[i];
@@ -43,7 +62,6 @@ class SqliteCursor : public Cursor {
             check(db, rc, "bind");
         }
     }
-    ~SqliteCursor() override { sqlite3_finalize(stmt_); }
 
     bool next() override {
         int rc = sqlite3_step(stmt_);
@@ -68,9 +86,13 @@ class SqliteCursor : public Cursor {
     bool isNull(int c) const override { return sqlite3_column_type(stmt_, c) == SQLITE_NULL; }
 
   private:
+    SqliteDatabase& owner_;
     sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
+    std::string sql_;
+    sqlite3_stmt* stmt_;
 };
+
+namespace {
 
 // Statements a caller still holds mid-way stop where they are, so the transaction can end.
 void resetBusy(sqlite3* db) {
@@ -140,7 +162,7 @@ class SqliteDatabase::Session : public DatabaseSession {
     }
 
     std::unique_ptr<Cursor> run(std::string_view sql, const std::vector<SqlValue>& params) override {
-        return std::make_unique<SqliteCursor>(db_.db_, sql, params);
+        return std::make_unique<StatementCursor>(db_, sql, params);
     }
     void script(std::string_view sql) override {
         db_.execRaw(std::string(sql).c_str());
@@ -191,7 +213,38 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& file) : file_(file) 
 
 SqliteDatabase::~SqliteDatabase() {
     log_.reset();
+    for (auto& [sql, idle] : statements_)
+        for (sqlite3_stmt* s : idle) sqlite3_finalize(s);
     if (db_) sqlite3_close(db_);
+}
+
+sqlite3_stmt* SqliteDatabase::takeStatement(const std::string& sql) {
+    {
+        std::lock_guard lock(statementsMutex_);
+        auto it = statements_.find(sql);
+        if (it != statements_.end() && !it->second.empty()) {
+            sqlite3_stmt* s = it->second.back();
+            it->second.pop_back();
+            return s;
+        }
+    }
+    sqlite3_stmt* s = nullptr;
+    check(db_, sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
+                                  SQLITE_PREPARE_PERSISTENT, &s, nullptr),
+          "prepare");
+    return s;
+}
+
+void SqliteDatabase::giveStatement(std::string sql, sqlite3_stmt* statement) {
+    // A cursor may end after its transaction (reset and clear are safe on any thread).
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    std::lock_guard lock(statementsMutex_);
+    auto& idle = statements_[std::move(sql)];
+    if (statements_.size() > kMaxStatements || idle.size() >= kMaxIdlePerStatement)
+        sqlite3_finalize(statement);
+    else
+        idle.push_back(statement);
 }
 
 std::unique_ptr<DatabaseSession> SqliteDatabase::session() {

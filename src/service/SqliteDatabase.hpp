@@ -14,10 +14,14 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "service/Database.hpp"
 
 struct sqlite3;
+struct sqlite3_stmt;
 struct sqlite3_file;
 
 namespace wisp::service {
@@ -35,6 +39,10 @@ class SqliteDatabase : public Database {
   private:
     class Session;
     class LogFile;
+    class StatementCursor;
+    // A prepared statement for `sql`, kept or new; give it back when done. Any thread.
+    sqlite3_stmt* takeStatement(const std::string& sql);
+    void giveStatement(std::string sql, sqlite3_stmt* statement);
     void execRaw(const char* sql);
     // Returns once a sync of the log that started after commit number `commit` finished;
     // throws DatabaseError when it failed.
@@ -44,6 +52,9 @@ class SqliteDatabase : public Database {
     sqlite3* db_ = nullptr;
     std::mutex mutex_;  // held by the running transaction
     std::atomic<std::uint64_t> commits_{0};  // commits that changed something, in order
+
+    std::mutex statementsMutex_;
+    std::unordered_map<std::string, std::vector<sqlite3_stmt*>> statements_;  // idle ones
 
     std::mutex syncMutex_;  // guards the rest
     std::condition_variable synced_;
