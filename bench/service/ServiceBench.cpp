@@ -2,7 +2,8 @@
 // connections, each a patient of its own), on SQLite and on PostgreSQL, with one and with four
 // instances sharing the store. Each figure comes with its ratio to the fixed-answer route of
 // the same instances measured in the same run ("vs_static"), for four instances with its
-// ratio to one instance on the same store ("vs_one_instance"), and with its ratio to the
+// ratio to one instance on the same store ("vs_one_instance"; the "4_vs_1" runs alternate
+// rounds of both, which is the figure to trust on a machine shared with others), and with its ratio to the
 // rate of single synced 4 KiB appends the disk allowed between the rounds ("vs_sync": how
 // many requests each disk sync carries). The "Outlier" runs send 50
 // threads x 200 journal saves and report the slowest answer against the p99.
@@ -177,6 +178,46 @@ void runRate(benchmark::State& state, Store store, int instances, Route route, P
     }
 }
 
+// One instance and four on the same kind of store, measured in alternating rounds, so that
+// both see the same disk (whose speed drifts on a shared machine).
+void runAlternating(benchmark::State& state, Store store, Route route) {
+    try {
+        current = Current{store, 0, PasswordCost::Minimal, nullptr};
+        BenchCluster one(store, 1, PasswordCost::Minimal), four(store, 4, PasswordCost::Minimal);
+        one.ensureUsers(kClients);
+        four.ensureUsers(kClients);
+        LoadRound oneRound(one.ports(), kClients), fourRound(four.ports(), kClients);
+        const auto sendOne = request(route, one), sendFour = request(route, four);
+        oneRound.runFor(std::chrono::milliseconds(300), sendOne);  // warm-up
+        fourRound.runFor(std::chrono::milliseconds(300), sendFour);
+        LoadFigures a, b;
+        auto add = [](LoadFigures& sum, const LoadFigures& f) {
+            sum.requests += f.requests;
+            sum.failures += f.failures;
+            sum.seconds += f.seconds;
+            sum.p99Ms = std::max(sum.p99Ms, f.p99Ms);
+            sum.maxMs = std::max(sum.maxMs, f.maxMs);
+        };
+        for (auto _ : state) {
+            LoadFigures f1 = oneRound.runFor(kRound / 2, sendOne);
+            LoadFigures f4 = fourRound.runFor(kRound / 2, sendFour);
+            state.SetIterationTime(f1.seconds + f4.seconds);
+            add(a, f1);
+            add(b, f4);
+        }
+        state.counters["rps_1"] = a.perSecond();
+        state.counters["rps_4"] = b.perSecond();
+        state.counters["vs_one_instance"] = b.perSecond() / a.perSecond();
+        state.counters["p99_ms_1"] = a.p99Ms;
+        state.counters["p99_ms_4"] = b.p99Ms;
+        state.counters["errors"] = static_cast<double>(a.failures + b.failures);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        for (auto _ : state) {
+        }
+    }
+}
+
 // 50 threads x 200 journal saves on one instance: the slowest answer against the p99.
 void runOutlier(benchmark::State& state, Store store) {
     constexpr int kThreads = 50;
@@ -209,6 +250,13 @@ const int registered = [] {
                     runRate(s, store, instances, route, PasswordCost::Minimal);
                 })->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
             }
+        }
+        for (Route route : {Route::SignIn, Route::JournalSave}) {
+            const std::string name = std::string(storeName(store)) + "/4_vs_1_instances/" +
+                                     routeName(route);
+            benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) {
+                runAlternating(s, store, route);
+            })->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
         }
         const std::string outlier = std::string("Outlier/") + storeName(store) + "/50x200_saves";
         benchmark::RegisterBenchmark(outlier.c_str(), [=](benchmark::State& s) {
