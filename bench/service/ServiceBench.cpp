@@ -1,15 +1,17 @@
 // Requests per second of the real service over loopback under concurrent load (16 client
-// connections, each a patient of its own), on SQLite and on PostgreSQL, with one and with four
-// instances sharing the store. Each figure comes with its ratio to the fixed-answer route of
-// the same instances measured in the same run ("vs_static"), for four instances with its
-// ratio to one instance on the same store ("vs_one_instance"; the "4_vs_1" runs alternate
-// rounds of both, which is the figure to trust on a machine shared with others), and with its ratio to the
-// rate of single synced 4 KiB appends the disk allowed between the rounds ("vs_sync": how
-// many requests each disk sync carries). The "Outlier" runs send 50
+// connections, each a patient of its own), on SQLite and on PostgreSQL, with one and with
+// four instances sharing the store. Each figure comes with its ratio to the fixed-answer
+// route of the same instances measured in the same run ("vs_static"); for four instances,
+// with its ratio to one instance on the same store ("vs_one_instance"; the "4_vs_1" runs
+// alternate rounds of both, the figure to trust on a machine shared with others); and with
+// its ratio to the rate of single synced 4 KiB appends the disk allowed between the rounds
+// ("vs_sync": how many requests each disk sync carries). The "Outlier" runs send 50
 // threads x 200 journal saves and report the slowest answer against the p99.
 //
 // PostgreSQL runs need WISP_TEST_POSTGRES (scripts/scratch-postgres start DIR prints it;
 // start it with WISP_PG_FSYNC=on so that commits wait for the disk as SQLite's do).
+// WISP_BENCH_CLIENTS sets the number of client connections, WISP_BENCH_THREADS the
+// instances' worker threads (default: the service's own).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
