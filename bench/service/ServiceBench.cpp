@@ -1,143 +1,280 @@
-// Requests per second over loopback for sign-in and journal save, each next to the rate of
-// the same server's fixed-answer route measured in the same run ("vs_static").
+// Requests per second of the real service over loopback under concurrent load (16 client
+// connections, each a patient of its own), on SQLite and on PostgreSQL, with one and with
+// four instances sharing the store. Each figure comes with its ratio to the fixed-answer
+// route of the same instances measured in the same run ("vs_static"); for four instances,
+// with its ratio to one instance on the same store ("vs_one_instance"; the "4_vs_1" runs
+// alternate rounds of both, the figure to trust on a machine shared with others); and with
+// its ratio to the rate of single synced 4 KiB appends the disk allowed between the rounds
+// ("vs_sync": how many requests each disk sync carries). The "Outlier" runs send 50
+// threads x 200 journal saves and report the slowest answer against the p99.
+//
+// PostgreSQL runs need WISP_TEST_POSTGRES (scripts/scratch-postgres start DIR prints it;
+// start it with WISP_PG_FSYNC=on so that commits wait for the disk as SQLite's do).
+// WISP_BENCH_CLIENTS sets the number of client connections, WISP_BENCH_THREADS the
+// instances' worker threads (default: the service's own).
 #include <benchmark/benchmark.h>
-#include <httplib.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <filesystem>
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <ctime>
+#include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "service/EmbeddedService.hpp"
+#include "service/BenchCluster.hpp"
+#include "service/LoadRound.hpp"
 
 namespace {
 
-using wisp::service::EmbeddedService;
+using wisp::bench::BenchCluster;
+using wisp::bench::LoadFigures;
+using wisp::bench::LoadRound;
+using wisp::bench::Store;
 using wisp::service::PasswordCost;
 
-struct Bench {
-    std::filesystem::path dir;
-    std::unique_ptr<EmbeddedService> service;
-    std::unique_ptr<httplib::Client> client;
-    std::string token;
+// Client connections; WISP_BENCH_CLIENTS sets another number.
+const int kClients = [] {
+    const char* v = std::getenv("WISP_BENCH_CLIENTS");
+    return v && std::atoi(v) > 0 ? std::atoi(v) : 16;
+}();
+constexpr auto kRound = std::chrono::milliseconds(700);
+
+enum class Route { Static, SignIn, JournalSave };
+
+const char* storeName(Store s) { return s == Store::Sqlite ? "sqlite" : "postgresql"; }
+const char* routeName(Route r) {
+    return r == Route::Static ? "static" : r == Route::SignIn ? "sign_in" : "journal_save";
+}
+
+// The instances of the running benchmark, kept while the next one runs on the same kind.
+struct Current {
+    Store store;
+    int instances;
+    PasswordCost cost;
+    std::unique_ptr<BenchCluster> cluster;
     double staticRate = 0;
-
-    explicit Bench(PasswordCost cost) {
-        dir = std::filesystem::temp_directory_path() /
-              ("wisp-service-bench-" + std::to_string(::getpid()) + "-" +
-               std::to_string(static_cast<int>(cost)));
-        std::filesystem::remove_all(dir);
-        wisp::service::ServiceSettings s;
-        s.database = dir / "service.db";
-        s.outbox = dir / "outbox";
-        s.files = dir / "files";
-        s.passwordCost = cost;
-        s.loginMaxFailures = 1000000;
-        std::string error;
-        service = EmbeddedService::start(s, error);
-        if (!service) throw std::runtime_error(error);
-        client = std::make_unique<httplib::Client>("127.0.0.1", service->port());
-        client->set_keep_alive(true);
-        client->set_tcp_nodelay(true);
-        client->Post("/api/register", httplib::Params{{"name", "Bench"},
-                                                      {"email", "bench@example.com"},
-                                                      {"password", "bench-pass"},
-                                                      {"c_password", "bench-pass"}});
-        auto r = login();
-        token = nlohmann::json::parse(r->body)["data"]["token"];
-        rate(500, [this] { return client->Get("/api/health"); });  // warm-up
-        staticRate = rate(3000, [this] { return client->Get("/api/health"); });
-    }
-    ~Bench() {
-        client.reset();
-        service.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    httplib::Result login() {
-        return client->Post("/api/login", {{"Authorization", "Bearer "}},
-                            httplib::Params{{"login", "bench@example.com"},
-                                            {"password", "bench-pass"},
-                                            {"device_token", ""},
-                                            {"type", "2"}});
-    }
-    template <class F>
-    static double rate(int n, F&& f) {
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < n; ++i) f();
-        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        return n / took.count();
-    }
 };
+Current current{Store::Sqlite, 0, PasswordCost::Minimal, nullptr};
 
-Bench& bench(PasswordCost cost) {
-    static Bench minimal(PasswordCost::Minimal);
-    if (cost == PasswordCost::Minimal) return minimal;
-    static Bench interactive(PasswordCost::Interactive);
-    return interactive;
+// Rate of each route with one instance, per store, for the four-instance ratios.
+std::map<std::pair<Store, Route>, double> oneInstanceRate;
+
+std::string createdAt(std::int64_t k) {
+    // A distinct time for every save, so each one is a new entry.
+    std::time_t t = 1767225600 + k;  // 2026-01-01T00:00:00Z onwards
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char text[40];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S+00:00", &tm);
+    return text;
 }
 
-template <class F>
-void measure(benchmark::State& state, Bench& b, F&& request) {
-    std::int64_t failures = 0;
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        auto r = request();
-        if (!r || r->status != 200) ++failures;
+std::string journalEntry(std::int64_t k) {
+    return nlohmann::json{{"day_scale", 3},
+                          {"category", "Work"},
+                          {"status", "published"},
+                          {"category_index", 0},
+                          {"message", "A benchmark entry about a calm afternoon."},
+                          {"feelingsScale", 2},
+                          {"control", 1},
+                          {"hasControlMessage", "Put it away until next time"},
+                          {"created", createdAt(k)},
+                          {"createdLocal", nullptr},
+                          {"updatedOnTime", nullptr},
+                          {"deletedOnTime", nullptr},
+                          {"hasControl", true}}
+        .dump();
+}
+
+LoadRound::Request request(Route route, BenchCluster& cluster) {
+    static std::atomic<std::int64_t> saves{0};
+    switch (route) {
+        case Route::Static:
+            return [](httplib::Client& c, int, std::int64_t) {
+                auto r = c.Get("/api/health");
+                return r && r->status == 200;
+            };
+        case Route::SignIn:
+            return [](httplib::Client& c, int t, std::int64_t) {
+                auto r = c.Post("/api/login", httplib::Params{{"login", BenchCluster::email(t)},
+                                                              {"password", BenchCluster::password()}});
+                return r && r->status == 200;
+            };
+        case Route::JournalSave:
+            return [&cluster](httplib::Client& c, int t, std::int64_t) {
+                httplib::Headers auth{{"Authorization", "Bearer " + cluster.token(t)}};
+                auto r = c.Post("/api/user/journal/save", auth, journalEntry(saves++),
+                                "application/json");
+                return r && r->status == 200;
+            };
     }
-    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    const double perSecond = state.iterations() / took.count();
-    state.SetItemsProcessed(state.iterations());
-    state.counters["static_rps"] = b.staticRate;
-    state.counters["vs_static"] = perSecond / b.staticRate;
-    state.counters["failures"] = static_cast<double>(failures);
+    throw std::logic_error("unknown route");
 }
 
-void BM_StaticRoute(benchmark::State& state) {
-    Bench& b = bench(PasswordCost::Minimal);
-    measure(state, b, [&] { return b.client->Get("/api/health"); });
+Current& cluster(Store store, int instances, PasswordCost cost, int users) {
+    if (!current.cluster || current.store != store || current.instances != instances ||
+        current.cost != cost) {
+        current.cluster.reset();
+        current = Current{store, instances, cost, std::make_unique<BenchCluster>(store, instances, cost)};
+        LoadRound round(current.cluster->ports(), kClients);
+        const auto health = request(Route::Static, *current.cluster);
+        round.runFor(std::chrono::milliseconds(300), health);  // warm-up
+        current.staticRate = round.runFor(std::chrono::milliseconds(1000), health).perSecond();
+    }
+    current.cluster->ensureUsers(users);
+    return current;
 }
 
-void BM_SignIn(benchmark::State& state) {
-    Bench& b = bench(static_cast<PasswordCost>(state.range(0)));
-    measure(state, b, [&] { return b.login(); });
+void report(benchmark::State& state, const LoadFigures& f, double staticRate) {
+    state.SetItemsProcessed(f.requests);
+    state.counters["rps"] = f.perSecond();
+    state.counters["vs_static"] = f.perSecond() / staticRate;
+    state.counters["p99_ms"] = f.p99Ms;
+    state.counters["max_ms"] = f.maxMs;
+    state.counters["errors"] = static_cast<double>(f.failures);
 }
 
-void BM_JournalSave(benchmark::State& state) {
-    Bench& b = bench(PasswordCost::Minimal);
-    static long counter = 0;
-    httplib::Headers auth{{"Authorization", "Bearer " + b.token}};
-    measure(state, b, [&] {
-        ++counter;
-        char created[64];
-        std::snprintf(created, sizeof created, "2026-01-01T%02ld:%02ld:%02ld.%07ld+01:00",
-                      (counter / 3600) % 24, (counter / 60) % 60, counter % 60, counter);
-        nlohmann::json entry{{"day_scale", 3},
-                             {"category", "Work"},
-                             {"status", "published"},
-                             {"category_index", 0},
-                             {"message", "A benchmark entry about a calm afternoon."},
-                             {"feelingsScale", 2},
-                             {"control", 1},
-                             {"hasControlMessage", "Put it away until next time"},
-                             {"created", created},
-                             {"createdLocal", "0001-01-01T00:00:00"},
-                             {"updatedOnTime", nullptr},
-                             {"deletedOnTime", nullptr},
-                             {"hasControl", true}};
-        return b.client->Post("/api/user/journal/save", auth, entry.dump(), "application/json");
-    });
+void runRate(benchmark::State& state, Store store, int instances, Route route, PasswordCost cost) {
+    try {
+        Current& c = cluster(store, instances, cost, kClients);
+        LoadRound round(c.cluster->ports(), kClients);
+        const auto send = request(route, *c.cluster);
+        LoadFigures all;
+        std::vector<LoadFigures> rounds;
+        // The disk's speed changes from minute to minute on a shared machine: its sync rate
+        // is taken between the rounds, and the write rates are also given against it.
+        double syncs = 0;
+        for (auto _ : state) {
+            syncs += c.cluster->syncsPerSecond(std::chrono::milliseconds(150));
+            LoadFigures f = round.runFor(kRound, send);
+            state.SetIterationTime(f.seconds);
+            rounds.push_back(f);
+        }
+        syncs /= static_cast<double>(rounds.size());
+        for (const auto& f : rounds) {
+            all.requests += f.requests;
+            all.failures += f.failures;
+            all.seconds += f.seconds;
+            all.p99Ms = std::max(all.p99Ms, f.p99Ms);  // the worst round's
+            all.maxMs = std::max(all.maxMs, f.maxMs);
+        }
+        report(state, all, c.staticRate);
+        state.counters["syncs_per_s"] = syncs;
+        state.counters["vs_sync"] = all.perSecond() / syncs;
+        if (cost != PasswordCost::Minimal) return;
+        if (instances == 1) {
+            oneInstanceRate[{store, route}] = all.perSecond();
+        } else if (auto one = oneInstanceRate.find({store, route}); one != oneInstanceRate.end()) {
+            state.counters["vs_one_instance"] = all.perSecond() / one->second;
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        for (auto _ : state) {
+        }
+    }
 }
+
+// One instance and four on the same kind of store, measured in alternating rounds, so that
+// both see the same disk (whose speed drifts on a shared machine).
+void runAlternating(benchmark::State& state, Store store, Route route) {
+    try {
+        current = Current{store, 0, PasswordCost::Minimal, nullptr};
+        BenchCluster one(store, 1, PasswordCost::Minimal), four(store, 4, PasswordCost::Minimal);
+        one.ensureUsers(kClients);
+        four.ensureUsers(kClients);
+        LoadRound oneRound(one.ports(), kClients), fourRound(four.ports(), kClients);
+        const auto sendOne = request(route, one), sendFour = request(route, four);
+        oneRound.runFor(std::chrono::milliseconds(300), sendOne);  // warm-up
+        fourRound.runFor(std::chrono::milliseconds(300), sendFour);
+        LoadFigures a, b;
+        auto add = [](LoadFigures& sum, const LoadFigures& f) {
+            sum.requests += f.requests;
+            sum.failures += f.failures;
+            sum.seconds += f.seconds;
+            sum.p99Ms = std::max(sum.p99Ms, f.p99Ms);
+            sum.maxMs = std::max(sum.maxMs, f.maxMs);
+        };
+        for (auto _ : state) {
+            LoadFigures f1 = oneRound.runFor(kRound / 2, sendOne);
+            LoadFigures f4 = fourRound.runFor(kRound / 2, sendFour);
+            state.SetIterationTime(f1.seconds + f4.seconds);
+            add(a, f1);
+            add(b, f4);
+        }
+        state.counters["rps_1"] = a.perSecond();
+        state.counters["rps_4"] = b.perSecond();
+        state.counters["vs_one_instance"] = b.perSecond() / a.perSecond();
+        state.counters["p99_ms_1"] = a.p99Ms;
+        state.counters["p99_ms_4"] = b.p99Ms;
+        state.counters["errors"] = static_cast<double>(a.failures + b.failures);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        for (auto _ : state) {
+        }
+    }
+}
+
+// 50 threads x 200 journal saves on one instance: the slowest answer against the p99.
+void runOutlier(benchmark::State& state, Store store) {
+    constexpr int kThreads = 50;
+    try {
+        Current& c = cluster(store, 1, PasswordCost::Minimal, kThreads);
+        LoadRound round(c.cluster->ports(), kThreads);
+        const auto send = request(Route::JournalSave, *c.cluster);
+        LoadFigures f;
+        for (auto _ : state) {
+            f = round.runCount(200, send);
+            state.SetIterationTime(f.seconds);
+        }
+        report(state, f, c.staticRate);
+        state.counters["max_vs_p99"] = f.p99Ms > 0 ? f.maxMs / f.p99Ms : 0;
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        for (auto _ : state) {
+        }
+    }
+}
+
+const int registered = [] {
+    for (Store store : {Store::Sqlite, Store::Postgres}) {
+        for (int instances : {1, 4}) {
+            for (Route route : {Route::Static, Route::SignIn, Route::JournalSave}) {
+                const std::string name = std::string(storeName(store)) + "/" +
+                                         std::to_string(instances) + "_instances/" +
+                                         routeName(route);
+                benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) {
+                    runRate(s, store, instances, route, PasswordCost::Minimal);
+                })->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+            }
+        }
+        for (Route route : {Route::SignIn, Route::JournalSave}) {
+            const std::string name = std::string(storeName(store)) + "/4_vs_1_instances/" +
+                                     routeName(route);
+            benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) {
+                runAlternating(s, store, route);
+            })->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+        }
+        const std::string outlier = std::string("Outlier/") + storeName(store) + "/50x200_saves";
+        benchmark::RegisterBenchmark(outlier.c_str(), [=](benchmark::State& s) {
+            runOutlier(s, store);
+        })->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    }
+    // Sign-in with the password cost a deployment uses (64 MiB per hash, bounded by cores).
+    benchmark::RegisterBenchmark("sqlite/1_instances/sign_in_interactive_cost",
+                                 [](benchmark::State& s) {
+                                     runRate(s, Store::Sqlite, 1, Route::SignIn,
+                                             PasswordCost::Interactive);
+                                 })
+        ->Iterations(3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    return 0;
+}();
 
 }  // namespace
-
-BENCHMARK(BM_StaticRoute)->UseRealTime();
-BENCHMARK(BM_SignIn)
-    ->Arg(static_cast<int>(PasswordCost::Minimal))
-    ->Arg(static_cast<int>(PasswordCost::Interactive))
-    ->ArgName("cost")
-    ->UseRealTime();
-BENCHMARK(BM_JournalSave)->UseRealTime();

@@ -11,7 +11,7 @@ namespace wisp::service {
 std::unique_ptr<Database> Database::open(const ServiceSettings& settings) {
     std::unique_ptr<Database> db;
     if (!settings.databaseUrl.empty())
-        db = std::make_unique<PostgresDatabase>(settings.databaseUrl, settings.threads + 2);
+        db = std::make_unique<PostgresDatabase>(settings.databaseUrl, settings.databaseConnections);
     else
         db = std::make_unique<SqliteDatabase>(settings.database);
     db->migrate();

@@ -54,6 +54,7 @@ class Database {
         void lock(std::int64_t key) { session_->lock(key); }
         void lock(std::string_view name);
         void script(std::string_view sql) { session_->script(sql); }
+        // Returns once the work is durable; nothing more runs on the transaction after it.
         void commit() { session_->commit(); }
 
       private:

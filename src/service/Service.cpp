@@ -286,6 +286,22 @@ bool Service::authenticate(Database::Transaction& tx, const HttpRequest& req, Ca
 HttpResponse Service::handle(const Route& route, HttpRequest& req) {
     Call call{req};
     try {
+        // The body is read before the transaction begins, so that the database waits for
+        // none of it; a refusal is still answered after the sign-in check.
+        std::optional<Reply> refusal;
+        if (route.input == Input::Form) {
+            const std::string type = req.header("Content-Type");
+            if (!req.body.empty() && type.rfind("application/x-www-form-urlencoded", 0) != 0)
+                refusal = Reply::error(415, "Send the fields as a URL-encoded form.");
+            else if (!parseForm(req.body, call.form))
+                refusal = Reply::error(400, "The form fields are not properly encoded.");
+        } else if (route.input == Input::Json) {
+            call.body = Json::parse(req.body, nullptr, false);
+            if (call.body.is_discarded())
+                refusal = Reply::error(400, "The request body is not valid JSON.");
+            else if (!call.body.is_object())
+                refusal = Reply::error(422, "The request body must be a JSON object.");
+        }
         std::optional<Database::Transaction> tx;
         if (route.locking == Locking::Auto) {
             tx.emplace(*db_);
@@ -293,19 +309,7 @@ HttpResponse Service::handle(const Route& route, HttpRequest& req) {
             if (route.access == Access::Bearer && !authenticate(*tx, req, call))
                 return send(Reply::error(401, "Unauthenticated."));
         }
-        if (route.input == Input::Form) {
-            const std::string type = req.header("Content-Type");
-            if (!req.body.empty() && type.rfind("application/x-www-form-urlencoded", 0) != 0)
-                return send(Reply::error(415, "Send the fields as a URL-encoded form."));
-            if (!parseForm(req.body, call.form))
-                return send(Reply::error(400, "The form fields are not properly encoded."));
-        } else if (route.input == Input::Json) {
-            call.body = Json::parse(req.body, nullptr, false);
-            if (call.body.is_discarded())
-                return send(Reply::error(400, "The request body is not valid JSON."));
-            if (!call.body.is_object())
-                return send(Reply::error(422, "The request body must be a JSON object."));
-        }
+        if (refusal) return send(*refusal);
 
         // A request that was answered before under the same key gets that answer again and
         // changes nothing; the key is stored in the same transaction as the change it names.

@@ -35,7 +35,14 @@ struct ServiceSettings {
     std::chrono::seconds tokenIdleTime{30 * 24 * 3600};
     std::chrono::seconds weeklyInterval{7 * 24 * 3600};
     std::string mailFrom = "Wisp <no-reply@wisp.local>";
-    int threads = 8;
+    // Worker threads for requests. A write's thread waits for the disk sync that makes it
+    // durable, and every write waiting then shares the next sync, so the pool bounds how
+    // many writes one sync carries; idle threads cost little (the last idle works next).
+    int threads = 64;
+    // PostgreSQL connections of this instance; a transaction holds one from its first
+    // statement to its commit. All instances together stay under the server's
+    // max_connections (100 unless configured).
+    int databaseConnections = 16;
     HttpLimits http;  // connection and time limits; its body limit is maxBodyBytes
 };
 

@@ -1,26 +1,49 @@
 #include "service/SqliteDatabase.hpp"
 #include "service/PrivatePaths.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
 
 namespace wisp::service {
 
 namespace {
 
-// A group is committed at the latest when it holds this many transactions, so a steady
-// stream of requests cannot hold its first answers back.
-constexpr int kMaxGroup = 64;
+// Prepared statements kept for reuse: the service's statements are a fixed set, and a few
+// of each may be open at once.
+constexpr size_t kMaxStatements = 512;
+constexpr size_t kMaxIdlePerStatement = 4;
 
 void check(sqlite3* db, int rc, const char* what) {
     if (rc != SQLITE_OK) throw DatabaseError(std::string(what) + ": " + sqlite3_errmsg(db));
 }
 
-class SqliteCursor : public Cursor {
+}  // namespace
+
+// Rows of one statement, which comes from the database's prepared statements and goes back
+// to them (reset) when the cursor ends.
+class SqliteDatabase::StatementCursor : public Cursor {
   public:
-    SqliteCursor(sqlite3* db, std::string_view sql, const std::vector<SqlValue>& params)
-        : db_(db) {
-        check(db, sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr),
-              "prepare");
+    StatementCursor(SqliteDatabase& owner, std::string_view sql,
+                    const std::vector<SqlValue>& params)
+        : owner_(owner), db_(owner.db_), sql_(sql), stmt_(owner.takeStatement(sql_)) {
+        try {
+            bind(params);
+        } catch (...) {
+            owner_.giveStatement(std::move(sql_), stmt_);
+            throw;
+        }
+    }
+    ~StatementCursor() override { owner_.giveStatement(std::move(sql_), stmt_); }
+
+    void bind(const std::vector<SqlValue>& params) {
+        sqlite3* db = db_;
         for (size_t i = 0; i < params.size(); ++i) {
             const int n = static_cast<int>(i + 1);
             const SqlValue& v = params[i];
@@ -40,7 +63,6 @@ class SqliteCursor : public Cursor {
             check(db, rc, "bind");
         }
     }
-    ~SqliteCursor() override { sqlite3_finalize(stmt_); }
 
     bool next() override {
         int rc = sqlite3_step(stmt_);
@@ -65,91 +87,111 @@ class SqliteCursor : public Cursor {
     bool isNull(int c) const override { return sqlite3_column_type(stmt_, c) == SQLITE_NULL; }
 
   private:
+    SqliteDatabase& owner_;
     sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
+    std::string sql_;
+    sqlite3_stmt* stmt_;
 };
 
-// Statements a caller still holds mid-way stop where they are, so the savepoint can end.
+namespace {
+
+// Statements a caller still holds mid-way stop where they are, so the transaction can end.
 void resetBusy(sqlite3* db) {
     for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
         if (sqlite3_stmt_busy(s)) sqlite3_reset(s);
 }
 
+// Another instance holding the write lock is waited for in short steps (the default waits
+// grow to 100 ms, which other instances' steady writes turn into long stalls), up to 5 s.
+int busyWait(void*, int tries) {
+    if (tries >= 5000) return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(tries < 100 ? 200 : 1000));
+    return 1;
+}
+
 }  // namespace
 
-// A transaction is a savepoint inside the open group.
+// The write-ahead log opened a second time through SQLite's own file layer, only to sync
+// it: a sync of any handle makes every write to the file before it durable.
+class SqliteDatabase::LogFile {
+  public:
+    LogFile(sqlite3_vfs* vfs, const char* name, const std::filesystem::path& folder)
+        : storage_(static_cast<size_t>(vfs->szOsFile)),
+          file_(reinterpret_cast<sqlite3_file*>(storage_.data())) {
+        int flags = 0;
+        if (vfs->xOpen(vfs, name, file_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_WAL, &flags) !=
+            SQLITE_OK) {
+            if (file_->pMethods) file_->pMethods->xClose(file_);
+            throw DatabaseError("cannot open the write-ahead log to sync it");
+        }
+        // The log's name in its folder must survive a power loss as well.
+        const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
+    ~LogFile() {
+        if (file_->pMethods) file_->pMethods->xClose(file_);
+    }
+    bool sync() { return file_->pMethods->xSync(file_, SQLITE_SYNC_FULL) == SQLITE_OK; }
+
+  private:
+    std::vector<unsigned char> storage_;
+    sqlite3_file* file_;
+};
+
 class SqliteDatabase::Session : public DatabaseSession {
   public:
-    explicit Session(SqliteDatabase& db) : db_(db) {
-        {
-            std::lock_guard w(db.waitMutex_);
-            ++db.waiting_;
-        }
-        lock_ = std::unique_lock(db.mutex_);
-        {
-            std::lock_guard w(db.waitMutex_);
-            --db.waiting_;
-        }
-        if (!db.groupOpen_) {
-            db.execRaw("BEGIN IMMEDIATE");
-            db.groupOpen_ = true;
-            db.groupSize_ = 0;
-            ++db.group_;
-        }
-        ++db.groupSize_;
-        db.execRaw("SAVEPOINT request");
+    explicit Session(SqliteDatabase& db) : db_(db), lock_(db.mutex_) {
+        db.execRaw("BEGIN IMMEDIATE");
+        changesAtStart_ = sqlite3_total_changes64(db.db_);
     }
 
     ~Session() override {
-        if (!done_) {
-            resetBusy(db_.db_);
-            if (db_.groupOpen_ && !sqlite3_get_autocommit(db_.db_)) {
-                sqlite3_exec(db_.db_, "ROLLBACK TO request; RELEASE request", nullptr, nullptr,
-                             nullptr);
-            } else if (db_.groupOpen_) {
-                // An error ended the whole group: none of its transactions are kept.
-                db_.groupOpen_ = false;
-                db_.failed_ = db_.group_;
-                db_.durable_.notify_all();
-            }
-            if (db_.groupOpen_ && nobodyWaiting()) {
-                try {
-                    db_.flush();
-                } catch (const DatabaseError&) {
-                }
-            }
+        if (done_) return;
+        resetBusy(db_.db_);
+        if (!sqlite3_get_autocommit(db_.db_))
+            sqlite3_exec(db_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        // What it read may not be durable yet; its answer waits as a commit's would.
+        const std::uint64_t seen = db_.commits_.load();
+        lock_.unlock();
+        try {
+            db_.waitDurable(seen);
+        } catch (const DatabaseError&) {
         }
     }
 
     std::unique_ptr<Cursor> run(std::string_view sql, const std::vector<SqlValue>& params) override {
-        return std::make_unique<SqliteCursor>(db_.db_, sql, params);
+        return std::make_unique<StatementCursor>(db_, sql, params);
     }
-    void script(std::string_view sql) override { db_.execRaw(std::string(sql).c_str()); }
+    void script(std::string_view sql) override {
+        db_.execRaw(std::string(sql).c_str());
+        wrote_ = true;
+    }
     int changes() const override { return sqlite3_changes(db_.db_); }
     void lock(std::int64_t) override {}  // transactions already take turns
 
     void commit() override {
         resetBusy(db_.db_);
-        db_.execRaw("RELEASE request");
+        const bool wrote = wrote_ || sqlite3_total_changes64(db_.db_) != changesAtStart_;
+        db_.execRaw("COMMIT");
         done_ = true;
-        const std::uint64_t mine = db_.group_;
-        if (nobodyWaiting() || db_.groupSize_ >= kMaxGroup) db_.flush();
-        db_.durable_.wait(lock_, [&] { return db_.committed_ >= mine || db_.failed_ == mine; });
-        if (db_.committed_ < mine) throw DatabaseError("the commit failed");
+        // Numbered while the lock is held, so numbers follow the order in the log.
+        const std::uint64_t mine = wrote ? ++db_.commits_ : db_.commits_.load();
+        lock_.unlock();
+        db_.waitDurable(mine);
     }
 
   private:
-    bool nobodyWaiting() {
-        std::lock_guard w(db_.waitMutex_);
-        return db_.waiting_ == 0;
-    }
-
     SqliteDatabase& db_;
     std::unique_lock<std::mutex> lock_;
+    sqlite3_int64 changesAtStart_ = 0;
+    bool wrote_ = false;
     bool done_ = false;
 };
 
-SqliteDatabase::SqliteDatabase(const std::filesystem::path& file) {
+SqliteDatabase::SqliteDatabase(const std::filesystem::path& file) : file_(file) {
     std::error_code ec;
     preparePrivateFile(file, ec);  // the users' data: readable by the owner only
     int rc = sqlite3_open_v2(file.c_str(), &db_,
@@ -161,15 +203,49 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& file) {
         db_ = nullptr;
         throw DatabaseError("cannot open " + file.string() + ": " + msg);
     }
-    sqlite3_busy_timeout(db_, 5000);
-    // WAL with FULL sync: a write that was answered with 200 survives a crash or power loss.
+    sqlite3_busy_handler(db_, busyWait, nullptr);
+    // WAL: commits append to the log, which waitDurable() syncs outside the lock (and
+    // SQLite itself before and after each checkpoint), so an answered write survives a
+    // crash or power loss.
     execRaw("PRAGMA journal_mode=WAL");
-    execRaw("PRAGMA synchronous=FULL");
+    execRaw("PRAGMA synchronous=NORMAL");
     execRaw("PRAGMA foreign_keys=ON");
 }
 
 SqliteDatabase::~SqliteDatabase() {
+    log_.reset();
+    for (auto& [sql, idle] : statements_)
+        for (sqlite3_stmt* s : idle) sqlite3_finalize(s);
     if (db_) sqlite3_close(db_);
+}
+
+sqlite3_stmt* SqliteDatabase::takeStatement(const std::string& sql) {
+    {
+        std::lock_guard lock(statementsMutex_);
+        auto it = statements_.find(sql);
+        if (it != statements_.end() && !it->second.empty()) {
+            sqlite3_stmt* s = it->second.back();
+            it->second.pop_back();
+            return s;
+        }
+    }
+    sqlite3_stmt* s = nullptr;
+    check(db_, sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
+                                  SQLITE_PREPARE_PERSISTENT, &s, nullptr),
+          "prepare");
+    return s;
+}
+
+void SqliteDatabase::giveStatement(std::string sql, sqlite3_stmt* statement) {
+    // A cursor may end after its transaction (reset and clear are safe on any thread).
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    std::lock_guard lock(statementsMutex_);
+    auto& idle = statements_[std::move(sql)];
+    if (statements_.size() > kMaxStatements || idle.size() >= kMaxIdlePerStatement)
+        sqlite3_finalize(statement);
+    else
+        idle.push_back(statement);
 }
 
 std::unique_ptr<DatabaseSession> SqliteDatabase::session() {
@@ -185,18 +261,41 @@ void SqliteDatabase::execRaw(const char* sql) {
     }
 }
 
-void SqliteDatabase::flush() {
-    groupOpen_ = false;
-    try {
-        execRaw("COMMIT");
-        committed_ = group_;
-    } catch (const DatabaseError&) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        failed_ = group_;
-        durable_.notify_all();
-        throw;
+void SqliteDatabase::waitDurable(std::uint64_t commit) {
+    std::unique_lock lock(syncMutex_);
+    for (;;) {
+        if (durable_ >= commit) return;
+        if (broken_) throw DatabaseError("the database cannot make writes durable");
+        if (syncing_) {
+            synced_.wait(lock);
+            continue;
+        }
+        // This thread syncs for everyone committed so far; the others wait for it, and
+        // those who commit meanwhile share the next sync.
+        syncing_ = true;
+        const std::uint64_t upTo = commits_.load();
+        lock.unlock();
+        bool ok = false;
+        try {
+            if (!log_) {
+                sqlite3_vfs* vfs = nullptr;
+                sqlite3_file_control(db_, "main", SQLITE_FCNTL_VFS_POINTER, &vfs);
+                const char* name = sqlite3_filename_wal(sqlite3_db_filename(db_, "main"));
+                if (!vfs || !name) throw DatabaseError("the database has no write-ahead log");
+                log_ = std::make_unique<LogFile>(vfs, name, file_.parent_path());
+            }
+            ok = log_->sync();
+        } catch (const DatabaseError& e) {
+            std::fprintf(stderr, "wisp-service: %s\n", e.what());
+        }
+        lock.lock();
+        syncing_ = false;
+        if (ok)
+            durable_ = std::max(durable_, upTo);
+        else
+            broken_ = true;
+        synced_.notify_all();
     }
-    durable_.notify_all();
 }
 
 }  // namespace wisp::service

@@ -1,7 +1,9 @@
 #pragma once
 // A fixed set of threads running queued jobs in arrival order. Owned by HttpServer, which
-// hands it every complete request; post() may be called from any thread. The destructor
-// runs what is queued, then joins.
+// hands it every complete request; post() may be called from any thread. The thread that
+// went idle last takes the next job, so a light load stays on a few warm threads however
+// many the pool has (most of a large pool waits for the disk under a write load). The
+// destructor runs what is queued, then joins.
 
 #include <condition_variable>
 #include <deque>
@@ -22,11 +24,17 @@ class WorkerPool {
     void post(std::function<void()> job);
 
   private:
+    // An idle thread, waiting to be handed a job.
+    struct Idle {
+        std::condition_variable wake;
+        std::function<void()> job;
+        bool handed = false;
+    };
     void work();
 
     std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> jobs_;
+    std::deque<std::function<void()>> jobs_;  // waiting for a thread
+    std::vector<Idle*> idle_;                 // the last to go idle at the back
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

@@ -35,7 +35,11 @@ const char* const kHelp =
     "  --files DIR              where paintings of older versions were kept; they are\n"
     "                           moved into the database at the first start\n"
     "  --seed FILE              content for a new database (default: built in)\n"
-    "  --threads N              worker threads for requests, 1 to 256 (default 8)\n"
+    "  --threads N              worker threads for requests, 1 to 256 (default 64); a\n"
+    "                           write holds its thread until it is on disk\n"
+    "  --db-connections N       PostgreSQL connections of this instance, 1 to 1000\n"
+    "                           (default 16); all instances together must stay under\n"
+    "                           the server's max_connections\n"
     "  --password-cost LEVEL    interactive (default), moderate or minimal\n"
     "  --token-idle-days N      a sign-in token unused for N days expires (default 30)\n"
     "  --max-connections N      open connections in all (default 4096)\n"
@@ -101,6 +105,8 @@ int main(int argc, char** argv) {
         {"--seed", [&](auto&, auto& v) { settings.seed = v; }},
         {"--public-url", [&](auto&, auto& v) { settings.publicBaseUrl = v; }},
         {"--threads", [&](auto& o, auto& v) { settings.threads = static_cast<int>(number(o, v, 1, 256)); }},
+        {"--db-connections",
+         [&](auto& o, auto& v) { settings.databaseConnections = static_cast<int>(number(o, v, 1, 1000)); }},
         {"--token-idle-days",
          [&](auto& o, auto& v) { settings.tokenIdleTime = std::chrono::hours(24 * number(o, v, 1, 3650)); }},
         {"--max-connections",

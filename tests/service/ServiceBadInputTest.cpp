@@ -1,4 +1,8 @@
 // Refused input: every refusal is a 4xx JSON envelope and stores nothing.
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 #include "ServiceFixture.hpp"
 
 namespace {
@@ -256,6 +260,33 @@ TEST_P(ServiceBadInput, IdempotencyKeyAnswersTheSameAndAppliesOnce) {
                   .headers.count("Idempotent-Replayed"),
               0u);
     EXPECT_EQ(journalCount(other), 1u);
+}
+
+// Registrations racing for one phone number or one address: one wins, the others are told
+// it is taken, none fails.
+TEST_P(ServiceBadInput, RacingRegistrationsOfOnePhoneOrAddressAreRefused) {
+    constexpr int kRacers = 8;
+    for (const bool samePhone : {true, false}) {
+        std::vector<int> statuses(kRacers, 0);
+        std::vector<std::thread> racers;
+        for (int i = 0; i < kRacers; ++i) {
+            racers.emplace_back([&, i] {
+                httplib::Client c("127.0.0.1", service_->port());
+                const std::string email = samePhone ? "racer" + std::to_string(i) + "@example.com"
+                                                    : "same-address@example.com";
+                const std::string phone = samePhone ? "+44-7700900123" : "+44-77009001" + std::to_string(10 + i);
+                auto r = c.Post("/api/register", httplib::Params{{"name", "Racer"},
+                                                                 {"email", email},
+                                                                 {"phone_number", phone},
+                                                                 {"password", "secret-123"},
+                                                                 {"c_password", "secret-123"}});
+                statuses[i] = r ? r->status : -1;
+            });
+        }
+        for (auto& t : racers) t.join();
+        EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 200), 1) << samePhone;
+        EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 422), kRacers - 1) << samePhone;
+    }
 }
 
 WISP_ON_BOTH_STORES(ServiceBadInput);

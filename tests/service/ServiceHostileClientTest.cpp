@@ -155,6 +155,32 @@ TEST_P(HostileClients, AWrongMethodIs405WithAllow) {
     }
 }
 
+// HEAD answers as GET would, headers only: the next answer on the connection follows the
+// head at once.
+TEST_P(HostileClients, HeadAnswersWithTheHeadAlone) {
+    for (const char* path : {"health", "user/journals", "clinics"}) {
+        RawConnection raw(service_->port());
+        raw.send(std::string("HEAD /api/") + path + " HTTP/1.1\r\nHost: x\r\n\r\n" +
+                 "GET /api/" + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        const std::string answer = raw.readAll(5);
+        const size_t headEnd = answer.find("\r\n\r\n");
+        ASSERT_NE(headEnd, std::string::npos) << answer;
+        const std::string head = answer.substr(0, headEnd);
+        const std::string rest = answer.substr(headEnd + 4);
+        EXPECT_EQ(rest.rfind("HTTP/1.1 ", 0), 0u) << path << ": a body followed the head: " << rest;
+        // The same status and length as the GET that follows.
+        EXPECT_EQ(head.substr(0, 12), rest.substr(0, 12)) << path;
+        std::smatch headLength, getLength;
+        const std::regex length("Content-Length: *([0-9]+)", std::regex::icase);
+        ASSERT_TRUE(std::regex_search(head, headLength, length)) << head;
+        ASSERT_TRUE(std::regex_search(rest, getLength, length)) << rest;
+        EXPECT_EQ(headLength[1].str(), getLength[1].str()) << path;
+        const size_t bodyStart = rest.find("\r\n\r\n");
+        ASSERT_NE(bodyStart, std::string::npos);
+        EXPECT_EQ(rest.size() - bodyStart - 4, std::stoul(getLength[1].str())) << path;
+    }
+}
+
 WISP_ON_SQLITE(HostileClients);
 
 class TightLimits : public ServiceFixture {
