@@ -138,8 +138,8 @@ engine::data::Result<void> PreferenceStore::save() {
     std::lock_guard lock(mutex_);
     if (!dirty_) return {};
     Json object = Json::object();
-    for (const auto& [key, value] : values_) {
-        std::visit([&](const auto& v) { object[key] = v; }, value);
+    for (const auto& entry : values_) {
+        std::visit([&](const auto& v) { object[entry.first] = v; }, entry.second);
     }
     auto written = AtomicFile::replace(file_, engine::json::dump(object, 1));
     if (!written) {
