@@ -10,6 +10,6 @@ expect scene Loader
 screenshot test-data/first-scene/loader.png
 load OracleModule
 expect scene OracleModule
-tap OnBackToMapClicked
+tap GoBackToMap
 wait 0.5
 expect scene MapScene
