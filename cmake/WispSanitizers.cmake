@@ -20,4 +20,9 @@ if(WISP_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # clang's function-type check cannot be emitted for coroutines ("Cannot represent a
+    # difference across sections"); every other check of the group stays.
+    add_compile_options(-fno-sanitize=function)
+  endif()
 endif()

@@ -38,6 +38,7 @@ void PreferenceStore::reset_shared() {
 }
 
 void PreferenceStore::load() {
+    (void)AtomicFile::remove_stale_temporaries(file_);
     auto text = AtomicFile::read_file(file_);
     if (!text) {
         if (text.not_found()) return;
