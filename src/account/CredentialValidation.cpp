@@ -31,6 +31,9 @@ const pcre2_code* EmailCode() {
         pcre2_code* compiled = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.c_str()), pattern.size(),
                                              PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY, &error, &offset,
                                              nullptr);
+        // The nested repeats of the domain part backtrack on long near-addresses; compiled to
+        // machine code the same match is many times faster (the interpreter stays the fallback).
+        if (compiled) (void)pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE);
         return std::unique_ptr<pcre2_code, CodeDeleter>(compiled);
     }();
     return code.get();
