@@ -77,15 +77,16 @@ void CheckAnswer(const std::string& answers, bool head_request) {
             continue;
         }
         const std::string head = answers.substr(at, end - at);
-        if (head_request) return;
+        // A range request gets a slice of the body (206), which is no JSON text of its own.
+        if (head_request || answers.compare(at + 9, 3, "206") == 0) return;
         std::size_t length = 0;
         if (auto p = head.find("\r\nContent-Length: "); p != std::string::npos)
             length = std::stoul(head.substr(p + 18));
         if (head.find("\r\nContent-Type: application/json") != std::string::npos &&
             answers.size() >= end + 4 + length) {
             const std::string body = answers.substr(end + 4, length);
-            FUZZ_CHECK(nlohmann::json::accept(body), "a JSON answer that is not JSON: %.200s",
-                       body.c_str());
+            FUZZ_CHECK(nlohmann::json::accept(body), "a JSON answer that is not JSON:\n%s\n\n%.200s",
+                       head.c_str(), body.c_str());
         }
         return;
     }

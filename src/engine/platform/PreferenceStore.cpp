@@ -1,5 +1,6 @@
 #include "engine/platform/PreferenceStore.hpp"
 
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -62,7 +63,10 @@ void PreferenceStore::load() {
             if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
                 values_[it.key()] = static_cast<int>(n);
         } else if (v.is_number_float()) {
-            values_[it.key()] = static_cast<float>(v.get<double>());
+            // Likewise a number no float can hold: kept as infinity it would be saved as null.
+            const double d = v.get<double>();
+            if (std::fabs(d) <= std::numeric_limits<float>::max())
+                values_[it.key()] = static_cast<float>(d);
         } else if (v.is_string()) {
             values_[it.key()] = v.get<std::string>();
         }
