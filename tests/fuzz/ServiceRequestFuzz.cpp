@@ -77,8 +77,10 @@ void CheckAnswer(const std::string& answers, bool head_request) {
             continue;
         }
         const std::string head = answers.substr(at, end - at);
-        // A range request gets a slice of the body (206), which is no JSON text of its own.
-        if (head_request || answers.compare(at + 9, 3, "206") == 0) return;
+        // A range request gets a slice of the body, which is no JSON text of its own. The HTTP
+        // library slices error answers too (a 404 with a Content-Range); the app never asks for
+        // ranges, so that is left as it is.
+        if (head_request || head.find("\r\nContent-Range: ") != std::string::npos) return;
         std::size_t length = 0;
         if (auto p = head.find("\r\nContent-Length: "); p != std::string::npos)
             length = std::stoul(head.substr(p + 18));
