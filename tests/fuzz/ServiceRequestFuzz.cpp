@@ -12,6 +12,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -39,7 +40,11 @@ int Connect() {
     address.sin_port = htons(static_cast<std::uint16_t>(g_service->port()));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     FUZZ_CHECK(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0,
-               "the service no longer accepts connections");
+               "the service no longer accepts connections: %s", std::strerror(errno));
+    // Closed with a reset, a connection leaves no TIME_WAIT entry behind, so a long run does
+    // not use up the loopback's ports.
+    linger reset{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     return fd;
 }
 
