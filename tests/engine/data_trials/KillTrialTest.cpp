@@ -12,10 +12,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <random>
 #include <string>
 
 #include "TrialDir.hpp"
+#include "engine/data/AtomicFile.hpp"
 #include "engine/data/Console.hpp"
 #include "engine/data/RecordFile.hpp"
 
@@ -50,6 +52,25 @@ int RoundIn(const std::filesystem::path& file, const char* type, const char* key
 }
 
 }  // namespace
+
+// Only what a writer that is gone left behind is cleared: a temporary file of a process that
+// still runs may be a save in flight.
+TEST(KillTrial, ClearsTheTemporariesOfGoneWritersOnly) {
+    TrialDir dir;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string prefix = ".User.dat.tmp-";
+    for (const std::string& name : {prefix + std::to_string(child) + "-0",      // gone
+                                   prefix + std::to_string(::getpid()) + "-3",  // this process
+                                   prefix + "1-0",                              // init runs
+                                   ".MissedAPI.dat.tmp-" + std::to_string(child) + "-1"})
+        std::ofstream(dir / name) << "partial";
+    EXPECT_EQ(engine::data::AtomicFile::remove_stale_temporaries(dir / "User.dat"), 2);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{".MissedAPI.dat.tmp-" + std::to_string(child) + "-1",
+                                                     prefix + "1-0"}));
+}
 
 TEST(KillTrial, EveryRecordFileReadsBackAsAnAcknowledgedOrTheInFlightRound) {
     TrialDir dir;
