@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -39,8 +40,19 @@ int Connect() {
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(g_service->port()));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    FUZZ_CHECK(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0,
-               "the service no longer accepts connections: %s", std::strerror(errno));
+    // libFuzzer's timer signal may interrupt the call; the connection then completes by itself.
+    int connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    if (connected != 0 && errno == EINTR) {
+        pollfd wait{fd, POLLOUT, 0};
+        while (::poll(&wait, 1, 5000) < 0 && errno == EINTR) {
+        }
+        int error = 0;
+        socklen_t length = sizeof error;
+        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+        connected = error == 0 ? 0 : -1;
+        errno = error;
+    }
+    FUZZ_CHECK(connected == 0, "the service no longer accepts connections: %s", std::strerror(errno));
     // Closed with a reset, a connection leaves no TIME_WAIT entry behind, so a long run does
     // not use up the loopback's ports.
     linger reset{1, 0};
@@ -53,6 +65,7 @@ std::string Exchange(const std::uint8_t* data, std::size_t size) {
     const int fd = Connect();
     for (std::size_t sent = 0; sent < size;) {
         const ssize_t n = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;  // the service may hang up on a bad request before reading it all
         sent += static_cast<std::size_t>(n);
     }
@@ -61,6 +74,7 @@ std::string Exchange(const std::uint8_t* data, std::size_t size) {
     char buffer[16 * 1024];
     for (;;) {
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         answer.append(buffer, static_cast<std::size_t>(n));
     }
