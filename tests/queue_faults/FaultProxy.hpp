@@ -2,10 +2,13 @@
 // A stand-in service for tests: an HTTP server on loopback that passes each request on to the
 // real service, or answers it with a fault instead, as a flaky network or an overloaded
 // service would. The fault of each request is picked by its index among all it received.
-// Requests are served on the proxy's own threads; pick() runs there too.
+// Requests are served on the proxy's own threads; pick() runs there too. Served over HTTPS
+// with a certificate no authority vouches for, it stands for a service that is not who it
+// claims to be.
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,22 +30,29 @@ class FaultProxy {
   public:
     std::function<Fault(int index)> pick;
 
-    explicit FaultProxy(int servicePort) : servicePort_(servicePort) {
+    // Plain HTTP; with a certificate and key (PEM files), HTTPS.
+    explicit FaultProxy(int servicePort, const std::string& certificate = "", const std::string& key = "")
+        : servicePort_(servicePort),
+          tls_(!certificate.empty()),
+          server_(tls_ ? std::make_unique<httplib::SSLServer>(certificate.c_str(), key.c_str())
+                       : std::make_unique<httplib::Server>()) {
         auto handler = [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); };
-        server_.Get(".*", handler);
-        server_.Post(".*", handler);
-        server_.Put(".*", handler);
-        server_.Delete(".*", handler);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        server_->Get(".*", handler);
+        server_->Post(".*", handler);
+        server_->Put(".*", handler);
+        server_->Delete(".*", handler);
+        port_ = server_->bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_->listen_after_bind(); });
+        while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~FaultProxy() {
-        server_.stop();
+        server_->stop();
         thread_.join();
     }
 
-    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/api/"; }
+    std::string baseUrl() const {
+        return (tls_ ? "https" : "http") + std::string("://127.0.0.1:") + std::to_string(port_) + "/api/";
+    }
     int received() const { return received_; }
 
   private:
@@ -93,7 +103,8 @@ class FaultProxy {
     }
 
     int servicePort_;
-    httplib::Server server_;
+    bool tls_;
+    std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
     std::atomic<int> received_{0};

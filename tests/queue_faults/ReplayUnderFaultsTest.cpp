@@ -1,9 +1,11 @@
 // The replay of the offline queue when the way to the service misbehaves: bursts of server
 // errors, a 429 with Retry-After, an answer cut off half-way after the service handled the
-// request, and a sign-in answered 200 with a page that is no JSON. Whatever happens, the queue
+// request, a sign-in answered 200 with a page that is no JSON, and a service whose TLS
+// certificate nobody vouches for. Whatever happens, the queue
 // rules hold (a request that did not get a 200 stays, behind a sign-in) and, once the way is
 // clear, everything the user did reaches the service exactly once.
 
+#include <cstdlib>
 #include <memory>
 
 #include "queue/QueueFixture.hpp"
@@ -97,5 +99,28 @@ TEST_F(ReplayUnderFaults, ASignInAnsweredWithAPageThatIsNoJsonLosesNothing) {
     Replay();
     EXPECT_EQ(UserData::User().token, token) << "the stored token was replaced by nothing";
 
+    ExpectEverythingArrivesOnceTheWayIsClear();
+}
+
+TEST_F(ReplayUnderFaults, AServiceWithAnUntrustedCertificateGetsNothing) {
+    const auto keys = dir / "tls";
+    std::filesystem::create_directories(keys);
+    const std::string key = (keys / "key.pem").string(), cert = (keys / "cert.pem").string();
+    const std::string make = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 "
+                             "-nodes -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 "
+                             "-keyout " + key + " -out " + cert + " >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "openssl cannot make a test certificate here";
+    FaultProxy impostor(service->port(), cert, key);
+    Services::Get().baseUrl = impostor.baseUrl();
+    const std::string token = UserData::User().token;
+
+    Replay();
+    EXPECT_EQ(impostor.received(), 0) << "a request went to a peer that could not prove itself";
+    EXPECT_EQ(engine->active_scene_name(), "MapScene");
+    EXPECT_EQ(Endpoints(QueueFile()), (Strings{"login", kLog, kUnlock, kLog}));
+    EXPECT_EQ(UserData::User().token, token);
+    transport.close_connections();
+
+    Services::Get().baseUrl = proxy->baseUrl();
     ExpectEverythingArrivesOnceTheWayIsClear();
 }
