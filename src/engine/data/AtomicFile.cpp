@@ -116,6 +116,9 @@ Result<void> AtomicFile::replace(const std::filesystem::path& path, std::string_
 }
 
 Result<std::string> AtomicFile::read_file(const std::filesystem::path& path) {
+    // A writer killed in an earlier run may have left its temporary file; reading is the first
+    // thing a run does with a file, so that is when it goes.
+    (void)remove_stale_temporaries(path);
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         const int error = errno;

@@ -5,8 +5,8 @@
 // replace() writes a temporary file beside the target, flushes and fsyncs it, renames it over
 // the target and fsyncs the directory, so after a crash or kill at any moment the target holds
 // either its old or its new content, never a mix. A temporary file left by a killed writer
-// keeps the name ".<target>.tmp-<pid>-<n>" and is never read; remove_stale_temporaries()
-// deletes those of writers that are gone.
+// keeps the name ".<target>.tmp-<pid>-<n>" and is never read; read_file() deletes those of
+// writers that are gone (remove_stale_temporaries()).
 //
 // Tests make a step of replace() fail as a full or broken disk would with set_fault(); the
 // hook is process-wide and is meant to be set while no other thread writes files.
@@ -28,7 +28,8 @@ class AtomicFile {
     static Result<void> replace(const std::filesystem::path& path, std::string_view bytes,
                                 mode_t mode = 0600);
 
-    // The whole file; a missing file fails with ErrorKind::NotFound.
+    // The whole file; a missing file fails with ErrorKind::NotFound. Clears the temporaries
+    // that killed writers left beside it first.
     static Result<std::string> read_file(const std::filesystem::path& path);
 
     // Removes a file; a missing file is no failure.

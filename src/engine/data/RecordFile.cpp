@@ -125,9 +125,6 @@ Result<void> RecordFile::save_payload(const std::filesystem::path& path, std::st
 
 Result<json::Json> RecordFile::load_payload(const std::filesystem::path& path,
                                             std::string_view type_name) {
-    // A writer killed in an earlier run may have left its temporary file; reading is the first
-    // thing a run does with a record file, so that is when it goes.
-    (void)AtomicFile::remove_stale_temporaries(path);
     auto bytes = AtomicFile::read_file(path);
     if (!bytes) {
         if (bytes.not_found()) return bytes.full_error();

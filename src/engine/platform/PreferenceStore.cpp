@@ -39,7 +39,6 @@ void PreferenceStore::reset_shared() {
 }
 
 void PreferenceStore::load() {
-    (void)AtomicFile::remove_stale_temporaries(file_);
     auto text = AtomicFile::read_file(file_);
     if (!text) {
         if (text.not_found()) return;
