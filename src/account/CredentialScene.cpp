@@ -114,8 +114,10 @@ public:
         auto& button = n.add<Button>(label, look);
         if (look == Button::Look::Ghost) button.font_size = t_.font_caption + 2;
         button.on_click.add(std::move(onClick));
+        // The layout is gone once the scene is built: the handlers hold the controller itself.
         SharedWidgets::BindPressFeedback(
-            button, [this](Node* b) { ui_.OnButtonClickedDownState(b); }, [this](Node* b) { ui_.OnButtonClickedUpState(b); });
+            button, [&ui = ui_](Node* b) { ui.OnButtonClickedDownState(b); },
+            [&ui = ui_](Node* b) { ui.OnButtonClickedUpState(b); });
         return button;
     }
 
@@ -141,8 +143,10 @@ public:
         auto& button = n.add<Button>("", Button::Look::None);
         auto& eye = n.add<Image>(CredentialsArt::PasswordHidden());
         button.on_click.add(std::move(onClick));
+        // The layout is gone once the scene is built: the handlers hold the controller itself.
         SharedWidgets::BindPressFeedback(
-            button, [this](Node* b) { ui_.OnButtonClickedDownState(b); }, [this](Node* b) { ui_.OnButtonClickedUpState(b); });
+            button, [&ui = ui_](Node* b) { ui.OnButtonClickedDownState(b); },
+            [&ui = ui_](Node* b) { ui.OnButtonClickedUpState(b); });
         return eye;
     }
 

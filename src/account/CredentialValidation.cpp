@@ -3,6 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -31,9 +32,30 @@ const pcre2_code* EmailCode() {
         pcre2_code* compiled = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.c_str()), pattern.size(),
                                              PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY, &error, &offset,
                                              nullptr);
+        // Compiled to machine code the same match runs several times faster (the interpreter
+        // stays the fallback).
+        if (compiled) (void)pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE);
         return std::unique_ptr<pcre2_code, CodeDeleter>(compiled);
     }();
     return code.get();
+}
+
+// A cap on backtracking. Real addresses match, or fail, within a few thousand steps; the nested
+// repeats of the domain part take hundreds of millions on some long near-addresses, which would
+// freeze the form. Text that needs more steps than this is no address.
+constexpr std::uint32_t kMatchLimit = 100000;
+
+struct ContextDeleter {
+    void operator()(pcre2_match_context* context) const { pcre2_match_context_free(context); }
+};
+
+pcre2_match_context* EmailMatchContext() {
+    static const std::unique_ptr<pcre2_match_context, ContextDeleter> context = [] {
+        pcre2_match_context* created = pcre2_match_context_create(nullptr);
+        if (created) pcre2_set_match_limit(created, kMatchLimit);
+        return std::unique_ptr<pcre2_match_context, ContextDeleter>(created);
+    }();
+    return context.get();
 }
 
 }  // namespace
@@ -45,7 +67,7 @@ bool CredentialValidation::isEmailValid(const std::optional<std::string>& email)
     pcre2_match_data* match = pcre2_match_data_create_from_pattern(code, nullptr);
     if (!match) return false;
     const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(email->data()), email->size(), 0, 0, match,
-                               nullptr);
+                               EmailMatchContext());
     pcre2_match_data_free(match);
     return rc >= 0;
 }

@@ -58,6 +58,13 @@ TEST(CredentialValidation, EmailPatternAcceptsAndRejects) {
     for (const auto& c : cases) EXPECT_EQ(v.isEmailValid(std::string(c.email)), c.valid) << c.email << ": " << c.why;
     EXPECT_TRUE(v.isEmailValid(longest));
     EXPECT_FALSE(v.isEmailValid(tooLong));
+    // Long real addresses stay well inside the cap on backtracking.
+    std::string labels;
+    for (int i = 0; i < 3; ++i) labels += "mail" + std::string(40, 'x') + ".";
+    const std::string nearLongest = std::string(50, 'a') + "." + std::string(50, 'b') + "@" + labels + "example";
+    ASSERT_LE(nearLongest.size(), 254u);
+    EXPECT_TRUE(v.isEmailValid(nearLongest));
+    EXPECT_TRUE(v.isEmailValid("first.last-name_x@" + std::string(120, 'd') + ".example.co"));
     EXPECT_FALSE(v.isEmailValid(std::nullopt));
 }
 

@@ -59,13 +59,13 @@ TEST_F(DriverFixture, RunsActionsAndExpectationsAgainstTheTopmostActiveWidget) {
         "expect visible Panel/Name\n"
         "expect hidden Other/Name\n"
         "expect interactable Name\n"
-        "wait 0.5\n"
-        "load Next\n"
-        "expect scene Next\n");
+        "wait 0.5\n");
     EXPECT_EQ(status, app::ScriptDriver::Passed) << driver.message();
     EXPECT_EQ(field->text, "Ann  Lee");
     EXPECT_EQ(field->taps, 1);
     EXPECT_TRUE(hidden->text.empty());
+    // Loading another scene destroys the widgets above, so they are read first.
+    EXPECT_EQ(driver.Run("load Next\nexpect scene Next\n"), app::ScriptDriver::Passed) << driver.message();
 }
 
 TEST_F(DriverFixture, TheFirstFailedExpectationStopsWithItsLine) {

@@ -106,7 +106,9 @@ private:
     void send_waiting() {
         auto waiting = std::move(waiting_);
         waiting_.clear();
-        for (auto& [index, done] : waiting) {
+        for (auto& entry : waiting) {
+            const auto index = entry.first;
+            auto done = entry.second;
             if (beforeSend) beforeSend(index);
             real_->start(sent_[index].request, [this, index, done](const HttpResponse& r) {
                 sent_[index].response = r;

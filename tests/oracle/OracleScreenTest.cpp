@@ -117,7 +117,8 @@ TEST_F(OracleScreenTest, ANewUserAnswersTheSurveyLeavesHalfWayAndResumesWhereThe
     EXPECT_EQ(ServiceStatus("Meditation"), "Unlocked");
     EXPECT_TRUE(Shown("meditationUnlockedPanel"));
     // The service holds the brush awarded for the survey.
-    for (const auto& m : ServiceGet("user/modules")["data"]["modules"])
+    const auto modules = ServiceGet("user/modules");
+    for (const auto& m : modules["data"]["modules"])
         if (m["name"] == "Oracle") EXPECT_EQ(m["child"][0]["status"], "Unlocked");
 }
 

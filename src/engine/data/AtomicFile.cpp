@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 namespace engine::data {
@@ -57,6 +59,23 @@ bool write_all(int fd, std::string_view bytes) {
 }
 
 std::atomic<unsigned> g_counter{0};
+std::atomic<AtomicFile::FaultHook> g_fault{nullptr};
+
+// The errno a test injects into this step, or 0.
+int injected(AtomicFile::Step step, const std::filesystem::path& path) {
+    const AtomicFile::FaultHook hook = g_fault.load(std::memory_order_relaxed);
+    return hook ? hook(step, path) : 0;
+}
+
+// Carries out one step, or fails it with the injected errno.
+template <class Call>
+bool step(AtomicFile::Step which, const std::filesystem::path& path, Call call) {
+    if (const int error = injected(which, path)) {
+        errno = error;
+        return false;
+    }
+    return call();
+}
 
 }  // namespace
 
@@ -68,28 +87,43 @@ Result<void> AtomicFile::replace(const std::filesystem::path& path, std::string_
         dir / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
                std::to_string(g_counter.fetch_add(1)));
 
-    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
-    if (fd.get() < 0) return Error::failed(describe("cannot create", temp, errno));
+    using S = AtomicFile::Step;
+    const int create_fault = injected(S::Create, path);
+    Fd fd(create_fault ? -1
+                       : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                                mode));
+    if (fd.get() < 0)
+        return Error::failed(describe("cannot create", temp, create_fault ? create_fault : errno));
     auto fail = [&](const char* what) {
         const int error = errno;
         ::unlink(temp.c_str());
         return Error::failed(describe(what, path, error));
     };
     if (::fchmod(fd.get(), mode) != 0) return fail("cannot set the mode of");
+    if (const int error = injected(S::Write, path)) {
+        (void)write_all(fd.get(), bytes.substr(0, bytes.size() / 2));
+        errno = error;
+        return fail("cannot write");
+    }
     if (!write_all(fd.get(), bytes)) return fail("cannot write");
-    if (::fsync(fd.get()) != 0) return fail("cannot flush");
-    if (fd.release_and_close() != 0) return fail("cannot close");
-    if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace");
+    if (!step(S::Flush, path, [&] { return ::fsync(fd.get()) == 0; })) return fail("cannot flush");
+    if (!step(S::Close, path, [&] { return fd.release_and_close() == 0; }))
+        return fail("cannot close");
+    if (!step(S::Rename, path, [&] { return ::rename(temp.c_str(), path.c_str()) == 0; }))
+        return fail("cannot replace");
 
     // The rename itself becomes durable only once the directory entry is on disk.
     Fd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir_fd.get() < 0) return Error::failed(describe("cannot open directory", dir, errno));
-    if (::fsync(dir_fd.get()) != 0 && errno != EINVAL)
+    if (!step(S::FlushDirectory, path, [&] { return ::fsync(dir_fd.get()) == 0 || errno == EINVAL; }))
         return Error::failed(describe("cannot flush directory", dir, errno));
     return {};
 }
 
 Result<std::string> AtomicFile::read_file(const std::filesystem::path& path) {
+    // A writer killed in an earlier run may have left its temporary file; reading is the first
+    // thing a run does with a file, so that is when it goes.
+    (void)remove_stale_temporaries_of(path);
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         const int error = errno;
@@ -156,5 +190,27 @@ int AtomicFile::remove_stale_temporaries(const std::filesystem::path& dir, bool 
     }
     return removed;
 }
+
+int AtomicFile::remove_stale_temporaries_of(const std::filesystem::path& path) {
+    const std::string prefix = "." + path.filename().string() + ".tmp-";
+    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
+    std::error_code ec;
+    int removed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const std::string rest = name.substr(prefix.size());
+        const std::size_t dash = rest.find('-');
+        if (dash == std::string::npos || dash == 0) continue;
+        char* end = nullptr;
+        const long pid = std::strtol(rest.c_str(), &end, 10);
+        if (end != rest.c_str() + dash || pid <= 0) continue;
+        const bool gone = pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+        if (gone && ::unlink(entry.path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+void AtomicFile::set_fault(FaultHook hook) { g_fault.store(hook); }
 
 }  // namespace engine::data

@@ -1,5 +1,6 @@
 #include "engine/platform/PreferenceStore.hpp"
 
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -61,7 +62,10 @@ void PreferenceStore::load() {
             if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
                 values_[it.key()] = static_cast<int>(n);
         } else if (v.is_number_float()) {
-            values_[it.key()] = static_cast<float>(v.get<double>());
+            // Likewise a number no float can hold: kept as infinity it would be saved as null.
+            const double d = v.get<double>();
+            if (std::fabs(d) <= std::numeric_limits<float>::max())
+                values_[it.key()] = static_cast<float>(d);
         } else if (v.is_string()) {
             values_[it.key()] = v.get<std::string>();
         }
@@ -138,8 +142,8 @@ engine::data::Result<void> PreferenceStore::save() {
     std::lock_guard lock(mutex_);
     if (!dirty_) return {};
     Json object = Json::object();
-    for (const auto& [key, value] : values_) {
-        std::visit([&](const auto& v) { object[key] = v; }, value);
+    for (const auto& entry : values_) {
+        std::visit([&](const auto& v) { object[entry.first] = v; }, entry.second);
     }
     auto written = AtomicFile::replace(file_, engine::json::dump(object, 1));
     if (!written) {
