@@ -7,16 +7,28 @@
 
 #include "meditation/MeditationManager.hpp"
 
+#include <chrono>
+#include <thread>
+
 using namespace dojo_test;
 
 namespace {
 
+std::string ClipName(engine::audio::AudioChannel c) { return c.clip() ? c.clip()->name() : "<none>"; }
+
 class DojoSound : public DojoTest {
 protected:
     bool RealSounds() const override { return true; }
+    // The app's music is made in the background and starts once ready: frames run until its
+    // channel holds it (a slow build, such as the sanitizer one, takes a while).
+    void WaitForTheTheme() {
+        for (int i = 0; i < 3000 && !audio.channel(2).clip(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            Frame();
+        }
+        ASSERT_EQ(ClipName(audio.channel(2)), "Wisp Theme");
+    }
 };
-
-std::string ClipName(engine::audio::AudioChannel c) { return c.clip() ? c.clip()->name() : "<none>"; }
 
 }  // namespace
 
@@ -24,7 +36,7 @@ TEST_F(DojoSound, TheChosenMusicAndNatureSoundPlayThroughTheSessionAndTheThemeRe
     SignIn();
     PlayerPrefManager::DisplayMeditationTips(false);
     OpenDojo();
-    EXPECT_EQ(ClipName(audio.channel(2)), "Wisp Theme");
+    WaitForTheTheme();
     EXPECT_TRUE(audio.channel(2).is_playing());
     ThroughSetup();
     UserData::User().meditation.selectedTime = 1;
@@ -70,6 +82,7 @@ TEST_F(DojoSound, WithTheSoundSwitchedOffTheThemeComesBackSilent) {
     PlayerPrefManager::SoundOn(false);
     PlayerPrefManager::DisplayMeditationTips(false);
     OpenDojo();
+    WaitForTheTheme();
     ThroughSetup();
     UserData::User().meditation.selectedTime = 1;
     UserData::User().meditation.musicAudioIndex = 0;  // no meditation music
