@@ -1,5 +1,8 @@
 #include "map/SharedWidgets.hpp"
 
+#include "core/state/UserData.hpp"
+#include "engine/core/Engine.hpp"
+
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Panel.hpp"
 #include "engine/ui/Text.hpp"
@@ -62,6 +65,15 @@ ActivityIndicator& WireSpinner(Node& view, ActivityIndicator& indicator, Node& s
 }  // namespace
 
 PopUpHandler& SharedWidgets::BuildPopUp(Node& parent, bool withYesNo) {
+    // A save of the user's record that fails is told on whichever screen is open, in its box,
+    // unless the box already asks something (the user is told at the next failure then).
+    UserData::onSaveFailed = [](const std::string& message) {
+        auto* live = engine::core::Engine::current();
+        auto* box = live ? live->find_object<PopUpHandler>() : nullptr;
+        if (!box || box->IsShown()) return false;
+        box->ShowPopUp("Error", message, IconType::ERROR, PopUpType::OK, [](PopUpEventType) {});
+        return true;
+    };
     const Theme& t = theme();
     Node& host = add_ui_node(parent, "PopUpHandler");
     RectTransform::of(host)->stretch();

@@ -4,6 +4,7 @@
 
 #include "oracle/OracleFixture.hpp"
 
+#include "engine/data/AtomicFile.hpp"
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/Toggle.hpp"
 
@@ -402,4 +403,38 @@ TEST_F(OracleScreenTest, FailedFetchesAndSavesShowTheErrorAndKeepTheCachedSurvey
     EXPECT_TRUE(Shown("m_awesomeMessagePanel"));
     EXPECT_NE(TextOf("m_awesomeMessage_Text").find("soft feather"), std::string::npos);
     EXPECT_EQ(Availability()["survey_question_available"], 0);
+}
+
+// A full disk while the user answers: the pick stays on screen, the user is told once in the
+// screen's box, the file keeps its last good version, and a save that works again re-arms it.
+TEST_F(OracleScreenTest, ASaveTheDiskRefusesIsToldOnceAndKeepsTheLastGoodFile) {
+    NewUser();
+    PlayerPrefManager::OracleModuleStarted(true);
+    OpenOracleAndStart();
+    ASSERT_TRUE(Shown("m_surveyQuestionPanel"));
+    Pick(2);
+    using engine::data::AtomicFile;
+    struct NoFaultAfter {
+        ~NoFaultAfter() { AtomicFile::set_fault(nullptr); }
+    } noFaultAfter;
+    AtomicFile::set_fault([](AtomicFile::Step step, const std::filesystem::path& target) {
+        return step == AtomicFile::Step::Write && target.filename() == "User.dat" ? ENOSPC : 0;
+    });
+    Pick(4);
+    EXPECT_EQ(PopUpMessage(), UserData::kSaveFailedMessage);
+    Run("tap OnOkPopUpClicked");
+    Pick(5);  // still failing: not told again
+    EXPECT_EQ(PopUpMessage(), "");
+    AtomicFile::set_fault(nullptr);
+    // The file on disk is the last good one: the first part's second option.
+    UserData::ForgetCache();
+    EXPECT_TRUE(UserData::User().oracleSurveyData->data->questions[0].parts[0].options[1].is_selected);
+    OpenOracleAndStart();
+    Pick(3);  // saved again: a later failure is told again
+    AtomicFile::set_fault([](AtomicFile::Step step, const std::filesystem::path&) {
+        return step == AtomicFile::Step::Rename ? EIO : 0;
+    });
+    Pick(1);
+    EXPECT_EQ(PopUpMessage(), UserData::kSaveFailedMessage);
+    AtomicFile::set_fault(nullptr);
 }

@@ -66,7 +66,7 @@ Result<void> UserData::SaveUser() {
     ::User& u = User();
     Console::protect(u.password);
     Console::protect(u.token);
-    auto saved = Save(USER_FILE_NAME, u);
+    auto saved = Noted(Save(USER_FILE_NAME, u));
     if (!saved) return saved;
     auto* store = Services::Get().credentials;
     if (!store || u.email.empty()) return saved;
@@ -77,7 +77,16 @@ Result<void> UserData::SaveUser() {
     return keep(TokenKey(u.email), u.token);
 }
 
-Result<void> UserData::SaveMissedAPIs() { return Save(MISSED_API_FILE_NAME, MissedAPIs()); }
+Result<void> UserData::SaveMissedAPIs() { return Noted(Save(MISSED_API_FILE_NAME, MissedAPIs())); }
+
+Result<void> UserData::Noted(Result<void> saved) {
+    if (saved) {
+        saveFailureShown_ = false;
+    } else if (!saveFailureShown_ && onSaveFailed) {
+        saveFailureShown_ = onSaveFailed(kSaveFailedMessage);
+    }
+    return saved;
+}
 
 void UserData::DeleteAll() {
     Services& services = Services::Get();

@@ -6,6 +6,7 @@
 // and the token live in the credential store, keyed to the e-mail. Main thread only.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,8 +57,20 @@ public:
     // Drops the cached records without touching files (tests simulate a restart with it).
     static void ForgetCache();
 
+    // Told when saving the user record or the queue fails (a full disk, an I/O error), with
+    // the text to show the user; it answers whether the user was told, and once told it is not
+    // told again until a save has worked. The screens' shared pop-up sets it; the files on disk
+    // keep their last good version.
+    static inline std::function<bool(const std::string& message)> onSaveFailed;
+    static constexpr const char* kSaveFailedMessage =
+        "Your latest progress could not be saved on this device: its storage may be full. Please "
+        "free some space. Everything saved before is kept.";
+
 private:
     static std::filesystem::path PathOf(const std::string& fileName);
+    // Tells onSaveFailed of a failed save once, and re-arms after a save that worked.
+    static engine::data::Result<void> Noted(engine::data::Result<void> saved);
+    static inline bool saveFailureShown_ = false;
     static inline std::unique_ptr<::User> user;
     static inline std::unique_ptr<::MissedAPIs> missedAPIs;
 };
