@@ -30,6 +30,12 @@ class HttpClient final : public HttpTransport {
 
     struct Transfer;
 
+    // An exchange whose service stops sending ends as a network error instead of waiting for
+    // ever: no connection within connect_timeout, or fewer than one byte a second for
+    // stall_timeout. The offline queue then keeps its request for the next replay.
+    std::chrono::seconds connect_timeout{15};
+    std::chrono::seconds stall_timeout{30};
+
   private:
     void add_pending();
     void collect_finished();

@@ -483,3 +483,31 @@ TEST(HttpForm, EncodesStandardForm) {
 }
 
 }  // namespace
+
+// A service that takes the connection and then says nothing: the exchange ends as a network
+// error once the stall bound passes, so nothing waits on it for ever.
+TEST(HttpClientStall, AnExchangeWhoseServiceStopsAnsweringEndsAsANetworkError) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const int port = ntohs(address.sin_port);
+
+    HttpClient client;
+    client.stall_timeout = std::chrono::seconds(1);
+    std::optional<HttpResponse> response;
+    client.start({HttpMethod::Get, "http://127.0.0.1:" + std::to_string(port) + "/api/health", {}, ""},
+                 [&](const HttpResponse& r) { response = r; });
+    EXPECT_TRUE(client.wait_all(20s));  // the kernel accepts; nobody ever answers
+    client.pump();
+    ASSERT_TRUE(response.has_value());
+    EXPECT_EQ(response->status, 0);
+    EXPECT_TRUE(response->network_error);
+    EXPECT_FALSE(response->error.empty());
+    ::close(listener);
+}
