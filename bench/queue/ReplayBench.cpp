@@ -90,7 +90,8 @@ struct Rig {
         settings.passwordCost = wisp::service::PasswordCost::Minimal;
         settings.loginMaxFailures = 1000000;
         std::string error;
-        service = wisp::service::EmbeddedService::start(settings, error);
+        if (auto started = wisp::service::EmbeddedService::start(settings)) service = std::move(*started);
+        else error = started.error();
         if (!service) throw std::runtime_error("service: " + error);
 
         prefs = std::make_unique<engine::platform::PreferenceStore>(dir / "game" / "prefs");

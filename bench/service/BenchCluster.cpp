@@ -34,8 +34,9 @@ BenchCluster::BenchCluster(Store store, int instances, service::PasswordCost cos
     }
     for (int i = 0; i < instances; ++i) {
         std::string error;
-        auto instance = service::EmbeddedService::start(s, error);
-        if (!instance) throw std::runtime_error(error);
+        auto started = service::EmbeddedService::start(s);
+        if (!started) throw std::runtime_error(started.error());
+        auto instance = std::move(*started);
         ports_.push_back(instance->port());
         instances_.push_back(std::move(instance));
     }

@@ -64,7 +64,8 @@ public:
         dir_ = fs::temp_directory_path() / ("wisp-bench-screens-" + std::to_string(rd()));
         fs::create_directories(dir_);
         std::string why;
-        service_ = wisp::service::EmbeddedService::start(dir_ / "service", why);
+        if (auto started = wisp::service::EmbeddedService::start(dir_ / "service")) service_ = std::move(*started);
+        else why = started.error();
         if (!service_) std::abort();
         prefs_ = std::make_unique<engine::platform::PreferenceStore>(dir_ / "prefs");
         credentials_ = std::make_unique<engine::platform::CredentialStore>(dir_);

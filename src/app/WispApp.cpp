@@ -77,7 +77,8 @@ engine::data::Result<void> WispApp::Start() {
     std::string baseUrl = options_.baseUrl;
     if (baseUrl.empty()) {
         std::string why;
-        p.service = wisp::service::EmbeddedService::start(dir / "service", why);
+        if (auto started = wisp::service::EmbeddedService::start(dir / "service")) p.service = std::move(*started);
+        else why = started.error();
         if (!p.service) {
             return engine::data::Error::failed("the built-in service did not start: " + why);
         }

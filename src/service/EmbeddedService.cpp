@@ -4,8 +4,7 @@
 
 namespace wisp::service {
 
-std::unique_ptr<EmbeddedService> EmbeddedService::start(const std::filesystem::path& directory,
-                                                        std::string& error) {
+engine::data::Result<std::unique_ptr<EmbeddedService>> EmbeddedService::start(const std::filesystem::path& directory) {
     ServiceSettings settings;
     settings.host = "127.0.0.1";
     settings.port = 0;
@@ -15,14 +14,14 @@ std::unique_ptr<EmbeddedService> EmbeddedService::start(const std::filesystem::p
     // More workers than the app's client opens connections, so a connection it keeps alive
     // idle never leaves a request waiting for a worker.
     settings.threads = 8;
-    return start(settings, error);
+    return start(settings);
 }
 
-std::unique_ptr<EmbeddedService> EmbeddedService::start(const ServiceSettings& settings,
-                                                        std::string& error) {
+engine::data::Result<std::unique_ptr<EmbeddedService>> EmbeddedService::start(const ServiceSettings& settings) {
     std::unique_ptr<EmbeddedService> e(new EmbeddedService);
+    std::string error;
     e->service_ = Service::create(settings, error);
-    if (!e->service_) return nullptr;
+    if (!e->service_) return engine::data::Error::failed(error);
     e->port_ = e->service_->port();
     e->baseUrl_ = e->service_->baseUrl();
     Service* service = e->service_.get();

@@ -4,6 +4,7 @@
 // painting files under one folder, and stops it cleanly. Start and stop from one thread; the
 // base URL may be read from any thread.
 
+#include "engine/data/Result.hpp"
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,12 +19,10 @@ class Service;
 class EmbeddedService {
   public:
     // Starts a service whose files live under `directory` ("service.db", "outbox/",
-    // "files/"). Nullptr with the reason in `error` when it cannot start.
-    static std::unique_ptr<EmbeddedService> start(const std::filesystem::path& directory,
-                                                  std::string& error);
+    // "files/"); the reason when it cannot start.
+    static engine::data::Result<std::unique_ptr<EmbeddedService>> start(const std::filesystem::path& directory);
     // The same with every setting given; port 0 picks a free one.
-    static std::unique_ptr<EmbeddedService> start(const ServiceSettings& settings,
-                                                  std::string& error);
+    static engine::data::Result<std::unique_ptr<EmbeddedService>> start(const ServiceSettings& settings);
     ~EmbeddedService();  // stops
 
     // "http://127.0.0.1:PORT/api/"

@@ -126,7 +126,8 @@ protected:
         dir = fs::temp_directory_path() / ("wisp-account-" + std::to_string(rd()) + std::to_string(rd()));
         fs::create_directories(dir);
         std::string why;
-        service = wisp::service::EmbeddedService::start(dir / "service", why);
+        if (auto started = wisp::service::EmbeddedService::start(dir / "service")) service = std::move(*started);
+        else why = started.error();
         ASSERT_NE(service, nullptr) << why;
 
         prefs = std::make_unique<platform::PreferenceStore>(dir / "prefs");

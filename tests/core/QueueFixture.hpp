@@ -184,7 +184,8 @@ protected:
 
     void StartService() {
         std::string error;
-        service = wisp::service::EmbeddedService::start(settings, error);
+        if (auto started = wisp::service::EmbeddedService::start(settings)) service = std::move(*started);
+        else error = started.error();
         ASSERT_TRUE(service) << error;
     }
     // Only from outside a completion (the client's connections are closed first).

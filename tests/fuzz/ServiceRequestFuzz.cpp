@@ -126,7 +126,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     settings.passwordCost = wisp::service::PasswordCost::Minimal;
     settings.threads = 2;
     std::string error;
-    g_service = wisp::service::EmbeddedService::start(settings, error);
+    if (auto started = wisp::service::EmbeddedService::start(settings)) g_service = std::move(*started);
+    else error = started.error();
     FUZZ_CHECK(g_service != nullptr, "the service does not start: %s", error.c_str());
     return 0;
 }

@@ -55,7 +55,8 @@ class JournalTest : public ::testing::Test {
         settings.outbox = dir / "service" / "outbox";
         settings.files = dir / "service" / "files";
         settings.threads = 8;
-        service = wisp::service::EmbeddedService::start(settings, why);
+        if (auto started = wisp::service::EmbeddedService::start(settings)) service = std::move(*started);
+        else why = started.error();
         ASSERT_NE(service, nullptr) << why;
         auto made = engine::render::SdlDisplay::create(engine::render::SdlDisplay::Mode::Offscreen);
         ASSERT_TRUE(made) << made.error();

@@ -63,7 +63,8 @@ protected:
         settings.files = dir / "service" / "files";
         settings.threads = 16;
         settings.weeklyInterval = weeklyInterval;
-        service = wisp::service::EmbeddedService::start(settings, why);
+        if (auto started = wisp::service::EmbeddedService::start(settings)) service = std::move(*started);
+        else why = started.error();
         ASSERT_NE(service, nullptr) << why;
         auto made = engine::render::SdlDisplay::create(engine::render::SdlDisplay::Mode::Offscreen);
         ASSERT_TRUE(made) << made.error();

@@ -44,7 +44,8 @@ void ServiceFixture::restart() {
     client_.reset();
     service_.reset();
     std::string error;
-    service_ = wisp::service::EmbeddedService::start(settings_, error);
+    if (auto started = wisp::service::EmbeddedService::start(settings_)) service_ = std::move(*started);
+    else error = started.error();
     ASSERT_TRUE(service_) << error;
     client_ = std::make_unique<httplib::Client>("127.0.0.1", service_->port());
     client_->set_keep_alive(true);

@@ -22,7 +22,8 @@ class TwoInstances : public ServiceFixture {
         ServiceFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         std::string error;
-        other_ = wisp::service::EmbeddedService::start(settings_, error);
+        if (auto started = wisp::service::EmbeddedService::start(settings_)) other_ = std::move(*started);
+        else error = started.error();
         ASSERT_TRUE(other_) << error;
         otherClient_ = std::make_unique<httplib::Client>("127.0.0.1", other_->port());
     }
