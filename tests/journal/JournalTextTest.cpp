@@ -13,6 +13,7 @@
 #include "engine/render/TextLayout.hpp"
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/TextArea.hpp"
 #include "journal/EntryPanelManager.hpp"
 
 using namespace journal_test;
@@ -158,8 +159,8 @@ TEST_F(JournalTest, AnEntryInFourScriptsWithEmojiRoundTripsThroughTheServiceToTh
         "frames 2\ntap OnEntryClicked\nexpect visible EntryDetails\n");
     ASSERT_EQ(UserData::User().journal.entries.size(), 1u);
     EXPECT_EQ(UserData::User().journal.entries[0].message, message);
-    auto* shown = Find("EntryDetails")->find_descendant("messageText")->get<engine::ui::Text>();
-    EXPECT_EQ(shown->shown_text(), message);
+    auto* shown = Find("EntryDetails")->find_descendant("messageText")->get<engine::ui::TextArea>();
+    EXPECT_EQ(shown->text(), message);
     Screenshot("journal_details_scripts");
 }
 
@@ -191,12 +192,20 @@ TEST_F(JournalTest, AHundredKilobyteEntryIsSavedWholeAndALongerPasteIsCutWithANo
     EXPECT_EQ(stored[0]["message"].get<std::string>().size(), big.size());
     EXPECT_EQ(stored[0]["message"], big);
 
-    // The details show the beginning, scrollable, and say how much of it that is.
+    // The details show all of it, scrollable, laying out only the lines in sight.
     Run("load JournalModule\nwait 3.2\ntap OnOkPopUpClicked\ntap "
         "menuPanel/Card/OnJournalEntriesButtonClicked\n"
-        "frames 2\ntap OnEntryClicked\nexpect visible EntryDetails/Card/lengthNote\n"
-        "expect contains EntryDetails/Card/lengthNote the first 8,000 of its\n");
+        "frames 2\ntap OnEntryClicked\nexpect visible EntryDetails/Card/messageText\n");
+    auto* details = Find("EntryDetails")->find_descendant("messageText")->get<engine::ui::TextArea>();
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->text(), big);
+    EXPECT_EQ(details->scroll_offset(), 0) << "it opens at the beginning";
+    EXPECT_GT(details->lines().count(), 1000u);
+    EXPECT_LT(details->laid_out_lines(), 20u);
     Screenshot("journal_details_long");
+    details->set_scroll_offset(details->max_scroll());
+    Frames(1);
+    Screenshot("journal_details_long_end");
 
     // More than the field holds: the rest is left out, and the page says so.
     Run("tap OnCloseClicked\ntap OnUpdateButtonClicked\ntap messageInputField\n");
