@@ -164,6 +164,58 @@ TEST_F(JournalTest, AnEntryInFourScriptsWithEmojiRoundTripsThroughTheServiceToTh
     Screenshot("journal_details_scripts");
 }
 
+TEST_F(JournalTest, AnEntryOfSeveralParagraphsIsWrittenWithEnterAndKeepsItsLineBreaks) {
+    SignIn();
+    PlayerPrefManager::JournalModuleStarted(true);
+    Run("load JournalModule\nwait 3.2\n"
+        "tap menuPanel/Card/OnNextButtonClicked\ntap CategoryPage/Card/OnNextButtonClicked\n"
+        "tap DayPage/Card/OnNextButtonClicked\ntap messageInputField\n");
+    auto* field = Find("messageInputField")->get<engine::ui::TextArea>();
+    ASSERT_NE(field, nullptr);
+    // Typed as the keyboard sends it: text, Enter between the paragraphs, and so on.
+    std::string expected;
+    for (int p = 0; p < 6; ++p) {
+        std::string paragraph = "Paragraph " + std::to_string(p + 1) + ": I keep thinking about the talk we had, ";
+        for (const auto& sample : kSamples) paragraph += std::string(sample.text) + " ";
+        paragraph += "and how it felt afterwards, calmer than I expected.";
+        engine::render::InputEvent typed;
+        typed.kind = engine::render::InputKind::TextInput;
+        typed.text = paragraph;
+        engine->queue_input(typed);
+        Frame();
+        expected += paragraph;
+        if (p < 5) {
+            for (int k = 0; k < 2; ++k) {
+                engine::render::InputEvent enter;
+                enter.kind = engine::render::InputKind::KeyDown;
+                enter.key = SDLK_RETURN;
+                engine->queue_input(enter);
+                Frame();
+                expected += "\n";
+            }
+        }
+    }
+    Frames(2);
+    EXPECT_TRUE(field->focused()) << "Enter starts a line; it does not end the edit";
+    EXPECT_EQ(UserData::User().journal.currentEntry.message, expected);
+    EXPECT_GT(field->lines().count(), 11u) << "eleven lines by Enter, more by wrapping";
+    Screenshot("journal_message_paragraphs");
+    field->set_scroll_offset(0);
+    Frames(1);
+    Screenshot("journal_message_paragraphs_top");
+
+    Run("tap MessagePage/Card/OnNextButtonClicked\ntap FeelingsPage/Card/OnNextButtonClicked\n"
+        "tap ConfirmationPage/Card/OnNextButtonClicked\nframes 4\nexpect scene JournalBuryStress\n");
+    const auto stored = ServiceEntries();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]["message"], expected);
+    Run("load JournalModule\nwait 3.2\ntap OnOkPopUpClicked\ntap "
+        "menuPanel/Card/OnJournalEntriesButtonClicked\nframes 2\ntap OnEntryClicked\n");
+    auto* details = Find("EntryDetails")->find_descendant("messageText")->get<engine::ui::TextArea>();
+    EXPECT_EQ(details->text(), expected);
+    Screenshot("journal_details_paragraphs");
+}
+
 TEST_F(JournalTest, AHundredKilobyteEntryIsSavedWholeAndALongerPasteIsCutWithANote) {
     SignIn();
     PlayerPrefManager::JournalModuleStarted(true);

@@ -202,7 +202,11 @@ void TextArea::render(render::Canvas& canvas) {
     set_scroll_offset(scroll_y_);
 
     laid_out_ = 0;
-    canvas.push_clip({area.x - 4, area.y, area.w + 8, area.h});
+    // Marks above and below the letters (Devanagari's vowel signs) may reach past the text's
+    // box: the clip leaves them room, inside the frame or on the page beneath.
+    const float reach = framed ? kPaddingY - 4 : std::min(12.0f, lh * 0.3f);
+    const Rect clip{area.x - 4, area.y - reach, area.w + 8, area.h + 2 * reach};
+    canvas.push_clip(clip);
     const std::size_t cline = caret_line();
     if (text_.empty() && composition_.empty()) {
         if (!placeholder.empty()) {
@@ -213,8 +217,9 @@ void TextArea::render(render::Canvas& canvas) {
             canvas.draw_text(placeholder, ps, area);
         }
     } else {
-        const auto first = static_cast<std::size_t>(std::max(0.0f, std::floor(scroll_y_ / lh)));
-        const std::size_t last = std::min(wrap_.count() - 1, static_cast<std::size_t>(std::floor((scroll_y_ + area.h) / lh)));
+        const auto first = static_cast<std::size_t>(std::max(0.0f, std::floor((scroll_y_ - reach) / lh)));
+        const std::size_t last = std::min(
+            wrap_.count() - 1, static_cast<std::size_t>(std::floor((scroll_y_ + area.h + reach) / lh)));
         const auto [sel_a, sel_b] = std::minmax(anchor_, caret_);
         for (std::size_t i = first; i <= last; ++i) {
             const float y = std::round(area.y + i * lh - scroll_y_);
