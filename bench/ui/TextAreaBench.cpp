@@ -1,7 +1,9 @@
-// The multi-line field's frame: a focused TextArea holding one sentence against the same area
-// holding 100 KB of text in several scripts (counter vs_sentence, measured in the same run),
+// The multi-line field's frame: a focused TextArea holding one sentence (/0) and one page of
+// text (/2) against the same area holding 100 KB of text in several scripts (/1; counters
+// vs_sentence and vs_page, measured in the same run),
 // drawn offscreen at 1920x1080 with every frame painted; and a frame in which one letter is
-// typed into the middle of each text, which re-breaks lines around the change.
+// typed into the middle of each text, which re-breaks lines around the change; and the frame
+// that opens each text (every line broken anew).
 
 #include <benchmark/benchmark.h>
 
@@ -30,30 +32,36 @@ engine::render::SdlDisplay& Display() {
     return *d;
 }
 
-std::string Text(bool big) {
+// 0: one sentence, 1: 100 KB, 2: a page (as many lines as the area shows).
+std::string Text(int kind) {
     const std::string sentence =
         "Today I walked by the river and thought about it again "
         "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87 "
         "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xE4\xBD\xA0\xE5\xA5\xBD \xF0\x9F\x98\x8A. ";
-    if (!big) return sentence;
+    if (kind == 0) return sentence;
     std::string out;
-    for (int i = 0; out.size() < 100 * 1024; ++i) out += i % 6 == 5 ? sentence + "\n" : sentence;
+    for (int i = 0; out.size() < (kind == 1 ? 100 * 1024 : 1400); ++i) out += i % 6 == 5 ? sentence + "\n" : sentence;
     return out;
 }
 
-double g_sentence_frame = 0, g_sentence_typing = 0;
+struct Baselines {
+    double sentence = 0, page = 0;
+};
+Baselines g_frame, g_typing, g_opening;
 
 struct Setup {
     engine::core::Engine engine{&Display(), true};
     engine::ui::TextArea* area = nullptr;
-    explicit Setup(bool big) {
+    explicit Setup(int kind) {
+        // Every frame painted whole, though little changes between them.
+        Display().canvas().set_damage_tracking(false);
         engine.set_draw_policy(engine::core::DrawPolicy::EveryFrame);
-        engine.scenes().add("Text", [this, big](engine::core::Node& root) {
+        engine.scenes().add("Text", [this, kind](engine::core::Node& root) {
             auto& n = engine::ui::add_ui_node(root, "Area");
             engine::ui::RectTransform::of(n)->place({0.5f, 0.5f}, {0, 0}, {1000, 500});
             area = &n.add<engine::ui::TextArea>();
             area->character_limit = 128000;
-            area->set_text_without_notify(Text(big));
+            area->set_text_without_notify(Text(kind));
         });
         engine.load_scene("Text");
         engine::ui::EventSystem::of(engine).set_focus(area);
@@ -62,17 +70,23 @@ struct Setup {
         while (area->caret() > area->text().size() / 2) area->key_down(SDLK_PAGEUP, 0);
         for (int i = 0; i < 5; ++i) engine.run_frame();
     }
+    ~Setup() { Display().canvas().set_damage_tracking(true); }
 };
 
-void Report(benchmark::State& state, double& baseline, bool big, double seconds) {
+// The mean time of an iteration; the 100 KB case also as a ratio to the sentence and the page
+// measured before it in the same run.
+void Report(benchmark::State& state, Baselines& base, int kind, double seconds) {
     const double mean = seconds / static_cast<double>(state.iterations());
-    if (!big) baseline = mean;
-    else if (baseline > 0) state.counters["vs_sentence"] = mean / baseline;
+    if (kind == 0) base.sentence = mean;
+    if (kind == 2) base.page = mean;
+    if (kind == 0) return;
+    if (base.sentence > 0) state.counters["vs_sentence"] = mean / base.sentence;
+    if (kind == 1 && base.page > 0) state.counters["vs_page"] = mean / base.page;
 }
 
 void BM_TextAreaFrame(benchmark::State& state) {
-    const bool big = state.range(0) != 0;
-    Setup s(big);
+    const int kind = static_cast<int>(state.range(0));
+    Setup s(kind);
     double total = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -80,13 +94,13 @@ void BM_TextAreaFrame(benchmark::State& state) {
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     state.counters["lines_laid_out"] = static_cast<double>(s.area->laid_out_lines());
-    Report(state, g_sentence_frame, big, total);
+    Report(state, g_frame, kind, total);
 }
-BENCHMARK(BM_TextAreaFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextAreaFrame)->Arg(0)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_TextAreaTypingFrame(benchmark::State& state) {
-    const bool big = state.range(0) != 0;
-    Setup s(big);
+    const int kind = static_cast<int>(state.range(0));
+    Setup s(kind);
     double total = 0;
     bool add = true;
     for (auto _ : state) {
@@ -98,8 +112,27 @@ void BM_TextAreaTypingFrame(benchmark::State& state) {
         s.engine.run_frame();
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    Report(state, g_sentence_typing, big, total);
+    Report(state, g_typing, kind, total);
 }
-BENCHMARK(BM_TextAreaTypingFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextAreaTypingFrame)->Arg(0)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The frame that opens a text: the text set and all its lines broken, then drawn.
+void BM_TextAreaOpeningFrame(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    Setup s(kind);
+    const std::string text = Text(kind);
+    double total = 0;
+    for (auto _ : state) {
+        s.area->set_text_without_notify("");
+        s.engine.run_frame();
+        const auto t0 = std::chrono::steady_clock::now();
+        s.area->set_text_without_notify(text);
+        s.engine.run_frame();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["lines_broken"] = static_cast<double>(s.area->broken_lines()) / static_cast<double>(state.iterations());
+    Report(state, g_opening, kind, total);
+}
+BENCHMARK(BM_TextAreaOpeningFrame)->Arg(0)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
