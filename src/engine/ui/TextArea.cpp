@@ -109,10 +109,7 @@ std::size_t TextArea::index_at(Vec2 local) {
 void TextArea::pointer_down(const PointerEvent& e) {
     // Unlike the one-line field, the press that focuses the area places the caret too.
     if (!focused()) return;
-    const std::size_t to = index_at(e.local);
-    const bool end = at_end_;
-    move_caret(to, (SDL_GetModState() & KMOD_SHIFT) != 0);
-    at_end_ = end;
+    move_caret(index_at(e.local), (SDL_GetModState() & KMOD_SHIFT) != 0);
 }
 
 void TextArea::begin_drag(const PointerEvent& e) {
@@ -193,11 +190,14 @@ void TextArea::render(render::Canvas& canvas) {
     const auto probe = render::TextLayout::build("Ag", st);
     const float lh = probe.line_height(), glyph_h = probe.height();
 
-    // A moved caret or a change brings the caret into view while the area is being edited.
-    if (caret_ != shown_caret_ || revision_ != shown_revision_) {
+    // While the area is being edited, a moved caret, a change or the focus itself brings the
+    // caret into view; a text set while it is not shows from its beginning.
+    if (caret_ != shown_caret_ || revision_ != shown_revision_ || focused() != shown_focused_) {
         if (focused()) keep_caret_in_view();
+        else if (revision_ != shown_revision_) scroll_y_ = 0;
         shown_caret_ = caret_;
         shown_revision_ = revision_;
+        shown_focused_ = focused();
     }
     set_scroll_offset(scroll_y_);
 

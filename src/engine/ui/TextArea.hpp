@@ -69,6 +69,7 @@ private:
     // Where the caret was when last drawn: a move scrolls it into view.
     std::size_t shown_caret_ = ~std::size_t{0};
     std::uint64_t shown_revision_ = ~std::uint64_t{0};
+    bool shown_focused_ = false;
     // An offset where a wrapped line ends is drawn at that line's end rather than at the next
     // line's start while the caret was put there (End, a click past a line's end).
     bool at_end_ = false;

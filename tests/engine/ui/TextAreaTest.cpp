@@ -227,6 +227,17 @@ TEST_F(TextAreaTest, PointerPlacesTheCaretSelectsAndTheWheelScrolls) {
     text("!");
     frames();
     EXPECT_LE(a.scroll_offset(), line_h * 2);
+
+    // A text set while the area is not being edited shows from the top; focusing it shows the
+    // caret (at the end).
+    EventSystem::of(*engine).set_focus(nullptr);
+    a.set_text_without_notify(lines + "last");
+    frames();
+    EXPECT_EQ(a.scroll_offset(), 0);
+    EventSystem::of(*engine).set_focus(&a);
+    frames();
+    EXPECT_EQ(a.scroll_offset(), a.max_scroll());
+    EXPECT_GT(a.max_scroll(), 0);
 }
 
 TEST_F(TextAreaTest, AHundredKilobyteTextLaysOutOnlyTheLinesInSight) {
@@ -247,7 +258,9 @@ TEST_F(TextAreaTest, AHundredKilobyteTextLaysOutOnlyTheLinesInSight) {
     frames(2);
     const std::size_t lines = a.lines().count();
     ASSERT_GT(lines, 1000u);
-    const float visible = (400 - 36) / ((a.max_scroll() + 400 - 36) / lines);
+    // The lines in the box, and one cut at each edge (with the room left above and below for
+    // marks).
+    const float visible = (400 - 36) / ((a.max_scroll() + 400 - 36) / lines) + 1;
     EXPECT_LE(a.laid_out_lines(), static_cast<std::size_t>(visible) + 2);
     EXPECT_EQ(a.text().size(), big.size()) << "nothing is cut";
 
