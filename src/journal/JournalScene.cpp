@@ -277,6 +277,7 @@ void BuildMessagePage(Node& root, JournalUIManager& screen) {
     field.framed = false;
     field.font_size = 30;
     field.text_color = Color{58, 46, 50, 255};
+    field.placeholder_color = Color{150, 128, 124, 255};
     auto& note = Label(card, "limitNote", {0, 0}, {810, 632}, {1000, 40},
                        "The entry is full at " + std::to_string(EntryPanelManager::kMessageLimit) +
                            " characters: what went past that was not added.",

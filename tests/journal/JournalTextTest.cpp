@@ -172,6 +172,7 @@ TEST_F(JournalTest, AnEntryOfSeveralParagraphsIsWrittenWithEnterAndKeepsItsLineB
         "tap DayPage/Card/OnNextButtonClicked\ntap messageInputField\n");
     auto* field = Find("messageInputField")->get<engine::ui::TextArea>();
     ASSERT_NE(field, nullptr);
+    Screenshot("journal_message_empty");
     // Typed as the keyboard sends it: text, Enter between the paragraphs, and so on.
     std::string expected;
     for (int p = 0; p < 6; ++p) {

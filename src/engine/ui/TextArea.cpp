@@ -19,7 +19,9 @@ constexpr float kWheelLines = 3;
 
 }  // namespace
 
-TextArea::TextArea(std::string ph) : InputField(std::move(ph)) { multi_line_ = true; }
+TextArea::TextArea(std::string ph) : InputField(std::move(ph)), placeholder_color(theme().placeholder) {
+    multi_line_ = true;
+}
 
 render::TextStyle TextArea::wrap_style() const {
     auto s = style();
@@ -211,9 +213,10 @@ void TextArea::render(render::Canvas& canvas) {
     if (text_.empty() && composition_.empty()) {
         if (!placeholder.empty()) {
             auto ps = st;
-            ps.color = t.placeholder;
+            ps.color = placeholder_color;
             ps.weight = render::FontWeight::Regular;
             ps.wrap = true;
+            ps.valign = render::VAlign::Top;
             canvas.draw_text(placeholder, ps, area);
         }
     } else {

@@ -24,6 +24,7 @@ public:
     // Off: no box of its own, for text standing on a page drawn beneath it.
     bool framed = true;
     float line_spacing = 1.15f;
+    render::Color placeholder_color;
 
     // The lines the text wraps to at the widget's present width (as last drawn).
     const LineWrap& lines() const { return wrap_; }
