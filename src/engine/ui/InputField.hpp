@@ -7,6 +7,7 @@
 // edit ends (focus lost, Enter) with the final text. Keys: Backspace, Delete, arrows, Home,
 // End (Shift extends the selection), Ctrl+A/C/V/X, Enter and Escape end the edit.
 // Text positions are byte offsets into the UTF-8 text, always on character boundaries.
+// TextArea is its multi-line form and shares its editing state and steps (the protected part).
 
 #include <cstdint>
 #include <string>
