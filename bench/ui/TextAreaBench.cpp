@@ -1,9 +1,10 @@
-// The multi-line field's frame: a focused TextArea holding one sentence (/0) and one page of
-// text (/2) against the same area holding 100 KB of text in several scripts (/1; counters
-// vs_sentence and vs_page, measured in the same run),
-// drawn offscreen at 1920x1080 with every frame painted; and a frame in which one letter is
-// typed into the middle of each text, which re-breaks lines around the change; and the frame
-// that opens each text (every line broken anew).
+// The multi-line field's frame, drawn offscreen at 1920x1080 with every frame painted: a
+// focused TextArea holding one sentence (/0) and one page of text (/2) against the same area
+// holding 100 KB of text in several scripts (/1; counters vs_sentence and vs_page, measured in
+// the same run); a frame in which one letter is typed into the middle of each text, which
+// re-breaks lines around the change; the frame that opens each text (every line broken anew),
+// also for 100 KB of words that seldom repeat (/3); and breaking such a text on a fresh
+// wrapper with widths never measured before, the worst case of opening a long entry.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/render/SdlDisplay.hpp"
 #include "engine/ui/EventSystem.hpp"
+#include "engine/ui/LineWrap.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextArea.hpp"
 
@@ -33,13 +35,23 @@ engine::render::SdlDisplay& Display() {
 }
 
 // 0: one sentence, 1: 100 KB, 2: a page (as many lines as the area shows).
-std::string Text(int kind) {
+std::string Text(int kind, unsigned seed = 12345) {
     const std::string sentence =
         "Today I walked by the river and thought about it again "
         "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87 "
         "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xE4\xBD\xA0\xE5\xA5\xBD \xF0\x9F\x98\x8A. ";
     if (kind == 0) return sentence;
     std::string out;
+    if (kind == 3) {
+        // 100 KB of words that seldom repeat: no width is known twice.
+        while (out.size() < 100 * 1024) {
+            const int letters = 2 + static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16) % 9;
+            for (int k = 0; k < letters; ++k)
+                out += static_cast<char>('a' + ((seed = seed * 1103515245u + 12345u) >> 16) % 26);
+            out += ((seed >> 16) % 13 == 0) ? ".\n" : " ";
+        }
+        return out;
+    }
     for (int i = 0; out.size() < (kind == 1 ? 100 * 1024 : 1400); ++i) out += i % 6 == 5 ? sentence + "\n" : sentence;
     return out;
 }
@@ -47,7 +59,7 @@ std::string Text(int kind) {
 struct Baselines {
     double sentence = 0, page = 0;
 };
-Baselines g_frame, g_typing, g_opening;
+Baselines g_frame, g_typing, g_opening, g_unseen;
 
 struct Setup {
     engine::core::Engine engine{&Display(), true};
@@ -81,7 +93,7 @@ void Report(benchmark::State& state, Baselines& base, int kind, double seconds) 
     if (kind == 2) base.page = mean;
     if (kind == 0) return;
     if (base.sentence > 0) state.counters["vs_sentence"] = mean / base.sentence;
-    if (kind == 1 && base.page > 0) state.counters["vs_page"] = mean / base.page;
+    if (kind != 2 && base.page > 0) state.counters["vs_page"] = mean / base.page;
 }
 
 void BM_TextAreaFrame(benchmark::State& state) {
@@ -133,6 +145,30 @@ void BM_TextAreaOpeningFrame(benchmark::State& state) {
     state.counters["lines_broken"] = static_cast<double>(s.area->broken_lines()) / static_cast<double>(state.iterations());
     Report(state, g_opening, kind, total);
 }
-BENCHMARK(BM_TextAreaOpeningFrame)->Arg(0)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextAreaOpeningFrame)->Arg(0)->Arg(2)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// Breaking 100 KB of words never seen before into lines, on a fresh wrapper each time (the
+// worst case of opening a long entry), against a sentence.
+void BM_LineWrapUnseenWords(benchmark::State& state) {
+    Display();
+    const int kind = static_cast<int>(state.range(0));
+    engine::render::TextStyle style;
+    style.size = 30;
+    style.weight = engine::render::FontWeight::Medium;
+    double total = 0;
+    unsigned seed = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string text = Text(kind, ++seed * 7919u);
+        engine::ui::LineWrap wrap;
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        wrap.update(text, style, 940);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(wrap.count());
+    }
+    Report(state, g_unseen, kind, total);
+}
+BENCHMARK(BM_LineWrapUnseenWords)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
