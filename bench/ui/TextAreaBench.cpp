@@ -3,8 +3,9 @@
 // holding 100 KB of text in several scripts (/1; counters vs_sentence and vs_page, measured in
 // the same run); a frame in which one letter is typed into the middle of each text, which
 // re-breaks lines around the change; the frame that opens each text (every line broken anew),
-// also for 100 KB of words that seldom repeat (/3); and breaking such a text on a fresh
-// wrapper with widths never measured before, the worst case of opening a long entry.
+// also for 100 KB of words that seldom repeat (/3); and the first call that breaks such a
+// text on a fresh wrapper, with widths never measured before (the worst case of opening a long
+// entry: the call measures a frame's worth of lines and estimates the rest).
 
 #include <benchmark/benchmark.h>
 
@@ -147,8 +148,8 @@ void BM_TextAreaOpeningFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TextAreaOpeningFrame)->Arg(0)->Arg(2)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
-// Breaking 100 KB of words never seen before into lines, on a fresh wrapper each time (the
-// worst case of opening a long entry), against a sentence.
+// The first call breaking 100 KB of words never seen before into lines, on a fresh wrapper
+// each time, against a sentence.
 void BM_LineWrapUnseenWords(benchmark::State& state) {
     Display();
     const int kind = static_cast<int>(state.range(0));

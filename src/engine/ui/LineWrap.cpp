@@ -98,14 +98,72 @@ std::size_t LineWrap::next_break(std::size_t from) {
     return n;
 }
 
-void LineWrap::rewrap_all() {
-    starts_.assign(1, 0);
-    for (std::size_t p = 0; p < text_.size();) {
+void LineWrap::measure_from(std::size_t line, const std::vector<std::size_t>& old, std::size_t j,
+                            std::size_t old_real, std::ptrdiff_t delta, std::size_t new_end) {
+    const std::string_view now = text_;
+    starts_.resize(line + 1);
+    std::size_t budget = kLinesPerUpdate;
+    for (std::size_t p = starts_.back(); p < now.size();) {
+        if (budget-- == 0) {
+            real_ = starts_.size();
+            complete_ = false;
+            estimate_tail();
+            return;
+        }
         const std::size_t q = next_break(p);
-        if (q >= text_.size() && text_.back() != '\n') break;
+        if (q >= now.size() && now.back() != '\n') break;
+        if (q >= new_end && q < now.size()) {
+            // Past the change the text is the old one moved by delta: once a break lands where
+            // an old one did, every later break does too.
+            const std::size_t was = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(q) - delta);
+            while (j < old_real && old[j] < was) ++j;
+            if (j < old_real && old[j] == was) {
+                for (; j < old_real; ++j)
+                    starts_.push_back(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(old[j]) + delta));
+                real_ = starts_.size();
+                complete_ = old_real == old.size();
+                if (!complete_) estimate_tail();
+                return;
+            }
+        }
         starts_.push_back(q);
         p = q;
     }
+    real_ = starts_.size();
+    complete_ = true;
+}
+
+void LineWrap::estimate_tail() {
+    const std::string_view text = text_;
+    const std::size_t n = text.size();
+    // As many bytes a line as the measured lines hold on average.
+    const std::size_t per_line =
+        real_ > 1 ? starts_[real_ - 1] / (real_ - 1)
+                  : static_cast<std::size_t>(width_ / std::max(1.0f, style_.size * 0.5f));
+    const std::size_t step = std::clamp<std::size_t>(per_line, 8, 1000);
+    for (std::size_t p = starts_.back(); p < n;) {
+        const std::size_t nl = text.find('\n', p);
+        std::size_t q = p + step;
+        if (nl != std::string_view::npos && nl < q) {
+            q = nl + 1;
+        } else if (q < n) {
+            const std::size_t space = text.find(' ', q);
+            if (space != std::string_view::npos && space - q < step && (nl == std::string_view::npos || space < nl))
+                q = space + 1;
+            while (q < n && (static_cast<unsigned char>(text[q]) & 0xC0) == 0x80) ++q;
+        }
+        if (q >= n) {
+            if (text.back() == '\n') starts_.push_back(n);
+            break;
+        }
+        starts_.push_back(q);
+        p = q;
+    }
+}
+
+void LineWrap::advance() {
+    if (complete_) return;
+    measure_from(real_ - 1, {}, 0, 0, 0, std::string::npos);
 }
 
 void LineWrap::rewrap_change(std::string_view old_text) {
@@ -124,27 +182,15 @@ void LineWrap::rewrap_change(std::string_view old_text) {
     while (from > 0 && !is_break(now[from - 1])) --from;
     std::size_t line = std::upper_bound(starts_.begin(), starts_.end(), from) - starts_.begin() - 1;
     if (line > 0) --line;
-
-    std::vector<std::size_t> old_starts = std::move(starts_);
-    starts_.assign(old_starts.begin(), old_starts.begin() + line + 1);
-    std::size_t j = line + 1;  // the first old start not yet passed
-    for (std::size_t p = starts_.back(); p < now.size();) {
-        const std::size_t q = next_break(p);
-        if (q >= now.size() && now.back() != '\n') break;
-        if (q >= new_end && q < now.size()) {
-            // Past the change the text is the old one moved by delta: once a break lands where
-            // an old one did, every later break does too.
-            const std::size_t was = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(q) - delta);
-            while (j < old_starts.size() && old_starts[j] < was) ++j;
-            if (j < old_starts.size() && old_starts[j] == was) {
-                for (; j < old_starts.size(); ++j)
-                    starts_.push_back(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(old_starts[j]) + delta));
-                return;
-            }
-        }
-        starts_.push_back(q);
-        p = q;
+    if (!complete_ && line + 1 >= real_) {
+        // Within what is not measured yet: the measured lines stand, the rest is estimated anew.
+        starts_.resize(real_);
+        measure_from(real_ - 1, {}, 0, 0, 0, std::string::npos);
+        return;
     }
+    const std::vector<std::size_t> old = std::move(starts_);
+    starts_.assign(old.begin(), old.begin() + line + 1);
+    measure_from(line, old, line + 1, complete_ ? old.size() : real_, delta, new_end);
 }
 
 void LineWrap::update(std::string_view text, const render::TextStyle& given, float width) {
@@ -157,7 +203,8 @@ void LineWrap::update(std::string_view text, const render::TextStyle& given, flo
         width_ = width;
         widths_.clear();
         text_ = std::string(text);
-        rewrap_all();
+        starts_.assign(1, 0);
+        measure_from(0, {}, 0, 0, 0, std::string::npos);
         return;
     }
     if (text == text_) return;

@@ -175,6 +175,12 @@ void TextArea::key_down(int key, int mods) {
     InputField::key_down(key, mods);
 }
 
+void TextArea::update() {
+    InputField::update();
+    // A long text's lines not measured yet: a frame's worth more.
+    if (!wrap_.complete()) wrap_.advance();
+}
+
 void TextArea::render(render::Canvas& canvas) {
     sync();
     const Theme& t = theme();
@@ -192,14 +198,16 @@ void TextArea::render(render::Canvas& canvas) {
     const auto probe = render::TextLayout::build("Ag", st);
     const float lh = probe.line_height(), glyph_h = probe.height();
 
-    // While the area is being edited, a moved caret, a change or the focus itself brings the
-    // caret into view; a text set while it is not shows from its beginning.
-    if (caret_ != shown_caret_ || revision_ != shown_revision_ || focused() != shown_focused_) {
+    // While the area is being edited, a moved caret, a change, the focus itself or lines newly
+    // measured bring the caret into view; a text set while it is not shows from its beginning.
+    if (caret_ != shown_caret_ || revision_ != shown_revision_ || focused() != shown_focused_ ||
+        wrap_.count() != shown_lines_) {
         if (focused()) keep_caret_in_view();
         else if (revision_ != shown_revision_) scroll_y_ = 0;
         shown_caret_ = caret_;
         shown_revision_ = revision_;
         shown_focused_ = focused();
+        shown_lines_ = wrap_.count();
     }
     set_scroll_offset(scroll_y_);
 

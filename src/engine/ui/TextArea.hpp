@@ -6,8 +6,8 @@
 // drags a selection; the view scrolls to keep the caret in sight, and the wheel (or, read-only,
 // a drag) scrolls it. Editing, filtering, the limit, the clipboard, IME composition and the
 // events are the input field's own. Line breaks are kept in a LineWrap and updated around each
-// change, and a frame lays out only the lines in sight, so a 100 KB text costs a frame what a
-// page does. Main thread only, like every widget.
+// change (a long text's are measured over a few frames), and a frame lays out only the lines in
+// sight, so a 100 KB text costs a frame what a page does. Main thread only, like every widget.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +37,7 @@ public:
     // The visual line the caret stands on.
     std::size_t caret_line();
 
+    void update() override;
     void render(render::Canvas& canvas) override;
     bool handles_drag() const override { return focused() || read_only; }
     bool handles_scroll() const override { return true; }
@@ -71,6 +72,7 @@ private:
     std::size_t shown_caret_ = ~std::size_t{0};
     std::uint64_t shown_revision_ = ~std::uint64_t{0};
     bool shown_focused_ = false;
+    std::size_t shown_lines_ = 0;
     // An offset where a wrapped line ends is drawn at that line's end rather than at the next
     // line's start while the caret was put there (End, a click past a line's end).
     bool at_end_ = false;

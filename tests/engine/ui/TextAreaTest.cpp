@@ -199,6 +199,47 @@ TEST_F(TextAreaTest, BreaksUpdatedAroundEachChangeMatchABreakingAnew) {
     }
 }
 
+// Every line measured, as after enough frames.
+void Settle(LineWrap& w) {
+    for (int i = 0; i < 100 && !w.complete(); ++i) w.advance();
+    ASSERT_TRUE(w.complete());
+}
+
+TEST_F(TextAreaTest, ALongTextIsMeasuredAFrameAtATimeAndEditsMeanwhileComeOutTheSame) {
+    TextStyle style;
+    style.size = 30;
+    std::string text;
+    while (text.size() < 100 * 1024) text += Mixed(1);
+    LineWrap kept;
+    kept.update(text, style, 700);
+    EXPECT_FALSE(kept.complete());
+    EXPECT_LE(kept.broken_lines(), LineWrap::kLinesPerUpdate);
+    // The estimated lines still cover the text, in order, on whole characters.
+    for (std::size_t i = 1; i < kept.count(); ++i) {
+        ASSERT_GT(kept.start(i), kept.start(i - 1));
+        ASSERT_TRUE(IsBoundary(text, kept.start(i)));
+    }
+    EXPECT_GT(kept.count(), 1000u);
+
+    // Edits before, within and after the measured part while it is measured.
+    std::mt19937 rng(11);
+    for (int step = 0; step < 60; ++step) {
+        std::size_t at = step % 3 == 0 ? rng() % 2000 : rng() % (text.size() + 1);
+        while (!IsBoundary(text, at)) --at;
+        text.insert(at, step % 4 == 0 ? "\n" : "some words ");
+        kept.update(text, style, 700);
+        ASSERT_GT(kept.count(), 1000u) << "lines measured or estimated to the end, at " << step;
+        ASSERT_LT(kept.start(kept.count() - 1), text.size());
+        if (step % 5 == 0) kept.advance();
+    }
+    Settle(kept);
+    LineWrap fresh;
+    fresh.update(text, style, 700);
+    Settle(fresh);
+    ASSERT_EQ(kept.count(), fresh.count());
+    for (std::size_t i = 0; i < fresh.count(); ++i) ASSERT_EQ(kept.start(i), fresh.start(i)) << i;
+}
+
 TEST_F(TextAreaTest, PointerPlacesTheCaretSelectsAndTheWheelScrolls) {
     auto& a = Area({600, 300});
     std::string lines;
