@@ -140,7 +140,8 @@ void LineWrap::estimate_tail() {
     const std::size_t per_line =
         real_ > 1 ? starts_[real_ - 1] / (real_ - 1)
                   : static_cast<std::size_t>(width_ / std::max(1.0f, style_.size * 0.5f));
-    const std::size_t step = std::clamp<std::size_t>(per_line, 8, 1000);
+    // A little short of it, so estimated lines seldom run past the edge.
+    const std::size_t step = std::clamp<std::size_t>(per_line * 5 / 6, 8, 1000);
     for (std::size_t p = starts_.back(); p < n;) {
         const std::size_t nl = text.find('\n', p);
         std::size_t q = p + step;
@@ -159,6 +160,24 @@ void LineWrap::estimate_tail() {
         starts_.push_back(q);
         p = q;
     }
+}
+
+void LineWrap::refine(std::size_t first, std::size_t last) {
+    if (complete_ || last + 1 < real_) return;
+    const std::size_t from = std::max(first, real_ - 1);
+    if (from >= starts_.size()) return;
+    // Broken for real from an estimated start: what shows fits its width, though the measuring
+    // may still move a word between these lines once it gets here.
+    starts_.resize(from + 1);
+    const std::size_t n = text_.size();
+    for (std::size_t p = starts_.back(), k = from; p < n && k <= last; ++k) {
+        const std::size_t q = next_break(p);
+        if (q >= n && text_.back() != '\n') break;
+        starts_.push_back(q);
+        p = q;
+    }
+    if (from + 1 == real_) real_ = starts_.size();  // measured from a real start: real too
+    estimate_tail();
 }
 
 void LineWrap::advance() {

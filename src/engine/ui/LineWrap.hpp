@@ -26,6 +26,9 @@ public:
     void update(std::string_view text, const render::TextStyle& style, float width);
     // Measures the next lines that are only estimated so far.
     void advance();
+    // Breaks the estimated lines among first..last by measuring from the first of them, so the
+    // lines in sight fit before the measuring reaches them.
+    void refine(std::size_t first, std::size_t last);
     // Whether every line is measured (no estimated ones left).
     bool complete() const { return complete_; }
     // The most lines one call measures.

@@ -198,6 +198,14 @@ void TextArea::render(render::Canvas& canvas) {
     const auto probe = render::TextLayout::build("Ag", st);
     const float lh = probe.line_height(), glyph_h = probe.height();
 
+    // Lines in sight that are only estimated yet are broken for real first (before and after the
+    // view follows the caret).
+    auto refine_in_sight = [&] {
+        if (wrap_.complete()) return;
+        wrap_.refine(static_cast<std::size_t>(std::max(0.0f, std::floor(scroll_y_ / lh) - 1)),
+                     static_cast<std::size_t>(std::floor((scroll_y_ + area.h) / lh) + 1));
+    };
+    refine_in_sight();
     // While the area is being edited, a moved caret, a change, the focus itself or lines newly
     // measured bring the caret into view; a text set while it is not shows from its beginning.
     if (caret_ != shown_caret_ || revision_ != shown_revision_ || focused() != shown_focused_ ||
@@ -210,6 +218,12 @@ void TextArea::render(render::Canvas& canvas) {
         shown_lines_ = wrap_.count();
     }
     set_scroll_offset(scroll_y_);
+    refine_in_sight();
+    if (wrap_.count() != shown_lines_ && focused()) {
+        keep_caret_in_view();  // the lines refined in sight moved the caret
+        set_scroll_offset(scroll_y_);
+        shown_lines_ = wrap_.count();
+    }
 
     laid_out_ = 0;
     // Marks above and below the letters (Devanagari's vowel signs) may reach past the text's

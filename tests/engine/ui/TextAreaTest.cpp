@@ -220,6 +220,23 @@ TEST_F(TextAreaTest, ALongTextIsMeasuredAFrameAtATimeAndEditsMeanwhileComeOutThe
         ASSERT_TRUE(IsBoundary(text, kept.start(i)));
     }
     EXPECT_GT(kept.count(), 1000u);
+    // The lines in sight at the end are broken for real at once: they fit the width.
+    {
+        LineWrap view;
+        view.update(text, style, 700);
+        const std::size_t last = view.count() - 1;
+        view.refine(last - 12, last);
+        ASSERT_FALSE(view.complete());
+        TextStyle one = style;
+        one.wrap = false;
+        int wide = 0;
+        for (std::size_t i = view.count() - 12; i + 1 < view.count(); ++i) {
+            std::string line = text.substr(view.start(i), view.end(i) - view.start(i));
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            wide += TextLayout::build(line, one).width() > 700 || TextLayout::build(line, one).width() < 500;
+        }
+        EXPECT_EQ(wide, 0) << "each of those lines fills the width and no more";
+    }
 
     // Edits before, within and after the measured part while it is measured.
     std::mt19937 rng(11);
