@@ -1,11 +1,8 @@
 #include "journal/EntryDetailsManager.hpp"
 
-#include <algorithm>
-
 #include "engine/core/Node.hpp"
-#include "engine/ui/RectTransform.hpp"
-#include "engine/ui/ScrollView.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/TextArea.hpp"
 #include "journal/EntryManager.hpp"
 
 void EntryDetailsManager::SetValues(const Entry& entry) {
@@ -43,22 +40,8 @@ void EntryDetailsManager::on_enable() {
     if (controlText) controlText->set_text(ControlLine(_mEntry));
     if (categoryText) categoryText->set_text(_mEntry.category);
     if (messageText) {
-        messageText->max_characters = kShownCharacters;
-        messageText->set_text(_mEntry.message);
-        if (messageScroll) {
-            // The text's box grows with it, and the view scrolls over it from the top.
-            const float width = messageScroll->view_size().x;
-            const float height =
-                std::max(messageScroll->view_size().y, messageText->preferred_size(width).y + 20);
-            if (auto* rt = messageText->rect_transform()) rt->size = {width, height};
-            messageScroll->set_content_size({width, height});
-            messageScroll->set_offset({0, 0});
-        }
-    }
-    if (lengthNote) {
-        const std::string note = LengthNote(_mEntry.message, kShownCharacters);
-        lengthNote->set_text(note);
-        lengthNote->node().set_active(!note.empty());
+        messageText->set_text_without_notify(_mEntry.message);
+        messageText->set_scroll_offset(0);
     }
 }
 

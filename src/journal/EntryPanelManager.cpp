@@ -24,23 +24,6 @@ std::string EntryPanelManager::PlaceHolderText(int categoryID) {
     return kPlaceholders[categoryID];
 }
 
-std::string EntryPanelManager::Tail(const std::string& message, std::size_t characters) {
-    if (engine::ui::utf8_length(message) <= characters) return message;
-    // Walk back over `characters` code points from the end.
-    std::size_t at = message.size(), n = 0;
-    while (at > 0 && n < characters) {
-        --at;
-        if ((static_cast<unsigned char>(message[at]) & 0xC0) != 0x80) ++n;
-    }
-    // A cut inside a word begins at the next word instead, when one starts soon after.
-    if (at > 0 && message[at - 1] != ' ') {
-        const std::size_t space = message.find(' ', at);
-        if (space != std::string::npos && space - at < 24 && space + 1 < message.size())
-            at = space + 1;
-    }
-    return "\xE2\x80\xA6" + message.substr(at);
-}
-
 bool EntryPanelManager::IsBlank(const std::string& text) {
     return text.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
 }
@@ -71,14 +54,12 @@ void EntryPanelManager::on_enable() {
     }
     if (nextButton) nextButton->set_interactable(!IsBlank(entry.message));
     if (limitNote) limitNote->node().set_active(false);
-    if (messagePreview) messagePreview->set_text(Tail(entry.message, kPreviewCharacters));
 }
 
 void EntryPanelManager::Take(const std::string& value) {
     if (limitNote && messageInputField)
         limitNote->node().set_active(static_cast<int>(engine::ui::utf8_length(value)) >=
                                      kMessageLimit);
-    if (messagePreview) messagePreview->set_text(Tail(value, kPreviewCharacters));
     if (IsBlank(value)) {
         if (nextButton) nextButton->set_interactable(false);
         return;

@@ -11,13 +11,13 @@
 #include "engine/render/Canvas.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
-#include "engine/ui/InputField.hpp"
 #include "engine/ui/Panel.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/ScrollView.hpp"
 #include "engine/ui/Scrollbar.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/TextArea.hpp"
 #include "engine/ui/Theme.hpp"
 #include "engine/ui/Toggle.hpp"
 #include "engine/ui/ToggleGroup.hpp"
@@ -267,15 +267,17 @@ void BuildMessagePage(Node& root, JournalUIManager& screen) {
     picture.raycast_target = false;
     auto& label = Label(card, "categoryLabel", {0, 0}, {170, 390}, {260, 50}, "", t.font_body,
                         t.accent_soft, FontWeight::Bold);
-    // The page of the journal shows the words as they are written; the field is the pen.
-    auto& paper = Place(card, "Paper", {0, 0}, {810, 375}, {1000, 250}).add<Image>();
+    // The words are written straight onto the journal's page, in as many lines as they take.
+    auto& paper = Place(card, "Paper", {0, 0}, {810, 400}, {1000, 420}).add<Image>();
     paper.raycast_target = false;
     paper.draw = [](Canvas& c, Rect r) { JournalArt::Paper(c, r, false); };
-    auto& preview = UserText(card, "messagePreview", {0, 0}, {810, 375}, {900, 210}, 0, 30);
     auto& field =
-        Place(card, "messageInputField", {0, 0}, {810, 555}, {1000, 84}).add<InputField>();
-    field.font_size = 32;
-    auto& note = Label(card, "limitNote", {0, 0}, {810, 620}, {1000, 40},
+        Place(card, "messageInputField", {0, 0}, {810, 400}, {940, 380}).add<TextArea>();
+    field.framed = false;
+    field.font_size = 30;
+    field.text_color = Color{58, 46, 50, 255};
+    field.placeholder_color = Color{150, 128, 124, 255};
+    auto& note = Label(card, "limitNote", {0, 0}, {810, 632}, {1000, 40},
                        "The entry is full at " + std::to_string(EntryPanelManager::kMessageLimit) +
                            " characters: what went past that was not added.",
                        t.font_caption, t.warning, FontWeight::Bold);
@@ -285,7 +287,6 @@ void BuildMessagePage(Node& root, JournalUIManager& screen) {
     manager.categoryImage = &picture;
     manager.nextButton = next;
     manager.limitNote = &note;
-    manager.messagePreview = &preview;
     screen.pages.push_back(&page);
 }
 
@@ -367,17 +368,13 @@ EntryDetailsManager& BuildDetails(Node& parent, JournalUIManager& screen) {
                                   t.font_body, t.text, FontWeight::Bold, HAlign::Right);
     details.controlText = &Label(card, "controlText", {0.5f, 0}, {0, 130}, {1160, 50}, "",
                                  t.font_caption, t.text_muted, FontWeight::Medium);
-    auto& scroll = Place(card, "MessageScroll", {0.5f, 0}, {0, 420}, {1080, 430}).add<ScrollView>();
-    Node& message = add_ui_node(scroll.content(), "messageText");
-    RectTransform::of(message)->place({0, 0}, {0, 0}, {1080, 430}, {0, 0});
-    auto& text = message.add<Text>(
-        "", text_style(30, Color{58, 46, 50, 255}, FontWeight::Medium, HAlign::Left, VAlign::Top));
-    text.style.rich_text = false;
-    text.style.line_spacing = 1.15f;
+    // The whole message, scrolled by the wheel or a drag; only the lines in sight are laid out.
+    auto& text = Place(card, "messageText", {0.5f, 0}, {0, 420}, {1100, 440}).add<TextArea>();
+    text.read_only = true;
+    text.framed = false;
+    text.font_size = 30;
+    text.text_color = Color{58, 46, 50, 255};
     details.messageText = &text;
-    details.messageScroll = &scroll;
-    details.lengthNote = &Label(card, "lengthNote", {0.5f, 0}, {0, 690}, {1160, 40}, "",
-                                t.font_caption, t.accent_soft, FontWeight::Medium);
     MakeButton(
         card, screen, "OnCloseClicked", {0.5f, 1}, {0, -56}, {300, 84}, "Close",
         [&details] { details.OnCloseClicked(); }, Button::Look::Secondary);

@@ -155,14 +155,6 @@ TEST(JournalComposer, PlaceholdersBlankTextAndTheControlLine) {
     EXPECT_EQ(EntryDetailsManager::ControlLine(e), "Not under Control, Watch it float away");
 }
 
-TEST(JournalComposer, ThePageShowsTheEndOfTheMessageFromAWord) {
-    EXPECT_EQ(EntryPanelManager::Tail("short", 10), "short");
-    EXPECT_EQ(EntryPanelManager::Tail("one two three four", 10), "\xE2\x80\xA6three four");
-    // Counted in characters, never cutting one in half.
-    const std::string hindi = "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8";  // three code points
-    EXPECT_EQ(EntryPanelManager::Tail(hindi + hindi, 3), "\xE2\x80\xA6" + hindi);
-}
-
 TEST(JournalRelease, TheBreathingGuideAlternatesEveryFourSeconds) {
     EXPECT_EQ(BreathingGuide::Words(0), "Breathe in");
     EXPECT_EQ(BreathingGuide::Words(3.9), "Breathe in");

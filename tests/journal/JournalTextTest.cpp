@@ -13,6 +13,7 @@
 #include "engine/render/TextLayout.hpp"
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/TextArea.hpp"
 #include "journal/EntryPanelManager.hpp"
 
 using namespace journal_test;
@@ -158,9 +159,62 @@ TEST_F(JournalTest, AnEntryInFourScriptsWithEmojiRoundTripsThroughTheServiceToTh
         "frames 2\ntap OnEntryClicked\nexpect visible EntryDetails\n");
     ASSERT_EQ(UserData::User().journal.entries.size(), 1u);
     EXPECT_EQ(UserData::User().journal.entries[0].message, message);
-    auto* shown = Find("EntryDetails")->find_descendant("messageText")->get<engine::ui::Text>();
-    EXPECT_EQ(shown->shown_text(), message);
+    auto* shown = Find("EntryDetails")->find_descendant("messageText")->get<engine::ui::TextArea>();
+    EXPECT_EQ(shown->text(), message);
     Screenshot("journal_details_scripts");
+}
+
+TEST_F(JournalTest, AnEntryOfSeveralParagraphsIsWrittenWithEnterAndKeepsItsLineBreaks) {
+    SignIn();
+    PlayerPrefManager::JournalModuleStarted(true);
+    Run("load JournalModule\nwait 3.2\n"
+        "tap menuPanel/Card/OnNextButtonClicked\ntap CategoryPage/Card/OnNextButtonClicked\n"
+        "tap DayPage/Card/OnNextButtonClicked\ntap messageInputField\n");
+    auto* field = Find("messageInputField")->get<engine::ui::TextArea>();
+    ASSERT_NE(field, nullptr);
+    Screenshot("journal_message_empty");
+    // Typed as the keyboard sends it: text, Enter between the paragraphs, and so on.
+    std::string expected;
+    for (int p = 0; p < 6; ++p) {
+        std::string paragraph = "Paragraph " + std::to_string(p + 1) + ": I keep thinking about the talk we had, ";
+        for (const auto& sample : kSamples) paragraph += std::string(sample.text) + " ";
+        paragraph += "and how it felt afterwards, calmer than I expected.";
+        engine::render::InputEvent typed;
+        typed.kind = engine::render::InputKind::TextInput;
+        typed.text = paragraph;
+        engine->queue_input(typed);
+        Frame();
+        expected += paragraph;
+        if (p < 5) {
+            for (int k = 0; k < 2; ++k) {
+                engine::render::InputEvent enter;
+                enter.kind = engine::render::InputKind::KeyDown;
+                enter.key = SDLK_RETURN;
+                engine->queue_input(enter);
+                Frame();
+                expected += "\n";
+            }
+        }
+    }
+    Frames(2);
+    EXPECT_TRUE(field->focused()) << "Enter starts a line; it does not end the edit";
+    EXPECT_EQ(UserData::User().journal.currentEntry.message, expected);
+    EXPECT_GT(field->lines().count(), 11u) << "eleven lines by Enter, more by wrapping";
+    Screenshot("journal_message_paragraphs");
+    field->set_scroll_offset(0);
+    Frames(1);
+    Screenshot("journal_message_paragraphs_top");
+
+    Run("tap MessagePage/Card/OnNextButtonClicked\ntap FeelingsPage/Card/OnNextButtonClicked\n"
+        "tap ConfirmationPage/Card/OnNextButtonClicked\nframes 4\nexpect scene JournalBuryStress\n");
+    const auto stored = ServiceEntries();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]["message"], expected);
+    Run("load JournalModule\nwait 3.2\ntap OnOkPopUpClicked\ntap "
+        "menuPanel/Card/OnJournalEntriesButtonClicked\nframes 2\ntap OnEntryClicked\n");
+    auto* details = Find("EntryDetails")->find_descendant("messageText")->get<engine::ui::TextArea>();
+    EXPECT_EQ(details->text(), expected);
+    Screenshot("journal_details_paragraphs");
 }
 
 TEST_F(JournalTest, AHundredKilobyteEntryIsSavedWholeAndALongerPasteIsCutWithANote) {
@@ -191,12 +245,20 @@ TEST_F(JournalTest, AHundredKilobyteEntryIsSavedWholeAndALongerPasteIsCutWithANo
     EXPECT_EQ(stored[0]["message"].get<std::string>().size(), big.size());
     EXPECT_EQ(stored[0]["message"], big);
 
-    // The details show the beginning, scrollable, and say how much of it that is.
+    // The details show all of it, scrollable, laying out only the lines in sight.
     Run("load JournalModule\nwait 3.2\ntap OnOkPopUpClicked\ntap "
         "menuPanel/Card/OnJournalEntriesButtonClicked\n"
-        "frames 2\ntap OnEntryClicked\nexpect visible EntryDetails/Card/lengthNote\n"
-        "expect contains EntryDetails/Card/lengthNote the first 8,000 of its\n");
+        "frames 2\ntap OnEntryClicked\nexpect visible EntryDetails/Card/messageText\n");
+    auto* details = Find("EntryDetails")->find_descendant("messageText")->get<engine::ui::TextArea>();
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->text(), big);
+    EXPECT_EQ(details->scroll_offset(), 0) << "it opens at the beginning";
+    EXPECT_GT(details->lines().count(), 1000u);
+    EXPECT_LT(details->laid_out_lines(), 20u);
     Screenshot("journal_details_long");
+    details->set_scroll_offset(details->max_scroll());
+    Frames(1);
+    Screenshot("journal_details_long_end");
 
     // More than the field holds: the rest is left out, and the page says so.
     Run("tap OnCloseClicked\ntap OnUpdateButtonClicked\ntap messageInputField\n");

@@ -175,6 +175,7 @@ std::size_t InputField::index_at(float local_x) const {
 }
 
 char32_t InputField::validate(char32_t c, const std::string& text, std::size_t at) const {
+    if (c == '\n' && multi_line_) return c;
     if (c < 0x20 || c == 0x7F) return 0;
     const char32_t before = char_before(text, at);
     switch (content_type_) {
@@ -216,6 +217,7 @@ char32_t InputField::validate(char32_t c, const std::string& text, std::size_t a
 }
 
 void InputField::changed() {
+    ++revision_;
     caret_since_ = now();
     on_value_changed(text_);
 }
@@ -227,6 +229,7 @@ void InputField::set_text_without_notify(std::string text) {
         text.resize(i);
     }
     text_ = std::move(text);
+    ++revision_;
     caret_ = anchor_ = text_.size();
     composition_.clear();
 }
@@ -362,7 +365,7 @@ void InputField::key_down(int key, int mods) {
         }
     } else if (ctrl && key == SDLK_v) {
         std::string pasted = get_clipboard();
-        std::replace(pasted.begin(), pasted.end(), '\n', ' ');
+        if (!multi_line_) std::replace(pasted.begin(), pasted.end(), '\n', ' ');
         insert(pasted);
         return;
     }

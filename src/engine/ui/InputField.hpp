@@ -7,7 +7,9 @@
 // edit ends (focus lost, Enter) with the final text. Keys: Backspace, Delete, arrows, Home,
 // End (Shift extends the selection), Ctrl+A/C/V/X, Enter and Escape end the edit.
 // Text positions are byte offsets into the UTF-8 text, always on character boundaries.
+// TextArea is its multi-line form and shares its editing state and steps (the protected part).
 
+#include <cstdint>
 #include <string>
 
 #include "engine/render/TextLayout.hpp"
@@ -79,8 +81,25 @@ public:
     bool auto_tap() override;
     bool auto_type(std::string_view text) override;
 
-private:
+protected:
+    // The editing state and steps a multi-line field (TextArea) shares.
     render::TextStyle style() const;
+    void erase_selection();
+    void move_caret(std::size_t to, bool extend);
+    void changed();
+    std::size_t prev(std::size_t at) const;
+    std::size_t next(std::size_t at) const;
+
+    std::string text_;
+    std::size_t caret_ = 0, anchor_ = 0;
+    std::string composition_;
+    double caret_since_ = 0;   // the caret shows solid for a moment after each change
+    float focus_t_ = 0;
+    double focused_at_ = -1;
+    bool multi_line_ = false;  // '\n' may be typed and pasted
+    std::uint64_t revision_ = 0;  // counts changes of the text, whoever made them
+
+private:
     float measure(std::size_t shown_bytes) const;
     std::size_t shown_offset(std::size_t text_offset) const;  // text byte offset -> display byte offset
     std::size_t index_at(float local_x) const;
@@ -88,25 +107,14 @@ private:
     // frame costs the same for a hundred characters or ten thousand; measure() counts from
     // the window's start.
     void place_window(const std::string& shown, std::size_t caret_shown);
-    void erase_selection();
-    void move_caret(std::size_t to, bool extend);
-    void changed();
-    std::size_t prev(std::size_t at) const;
-    std::size_t next(std::size_t at) const;
     Rect text_area() const;
 
-    std::string text_;
     ContentType content_type_ = ContentType::Standard;
     bool masked_ = false;
-    std::size_t caret_ = 0, anchor_ = 0;
-    std::string composition_;
     float scroll_ = 0;         // how far the text is shifted left to keep the caret in view
     static constexpr std::size_t kWholeTextBytes = 1024;
     static constexpr std::size_t kWindowChars = 256, kWindowStep = 64;
     std::size_t window_begin_ = 0, window_end_ = std::string::npos;  // display bytes
-    double caret_since_ = 0;   // the caret shows solid for a moment after each change
-    float focus_t_ = 0;
-    double focused_at_ = -1;
 };
 
 }  // namespace engine::ui
