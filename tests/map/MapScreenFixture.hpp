@@ -37,59 +37,18 @@
 #include "map/MapScene.hpp"
 #include "service/EmbeddedService.hpp"
 #include "support/ReferenceImage.hpp"
+#include "support/SceneEnvironment.hpp"
 
 namespace map_screen_test {
 
 using engine::core::Node;
 
-inline std::filesystem::path FreshDir() {
-    std::random_device rd;
-    auto dir = std::filesystem::temp_directory_path() / ("wisp-map-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-class MapScreenTest : public ::testing::Test {
+class MapScreenTest : public testing_support::SceneEnvironment {
 protected:
-    void SetUp() override {
-        dir = FreshDir();
-        std::string why;
-        // The app's embedded service, with more workers than the app gives it: each worker sits
-        // on one kept-alive connection for up to ten seconds, and the map opens several at once.
-        wisp::service::ServiceSettings settings;
-        settings.host = "127.0.0.1";
-        settings.database = dir / "service" / "service.db";
-        settings.outbox = dir / "service" / "outbox";
-        settings.files = dir / "service" / "files";
-        settings.threads = 16;
-        settings.weeklyInterval = weeklyInterval;
-        if (auto started = wisp::service::EmbeddedService::start(settings)) service = std::move(*started);
-        else why = started.error();
-        ASSERT_NE(service, nullptr) << why;
-        auto made = engine::render::SdlDisplay::create(engine::render::SdlDisplay::Mode::Offscreen);
-        ASSERT_TRUE(made) << made.error();
-        display = std::move(*made);
+    MapScreenTest() : SceneEnvironment("wisp-map-") {}
 
-        prefs = std::make_unique<engine::platform::PreferenceStore>(dir / "prefs");
-        credentials = std::make_unique<engine::platform::CredentialStore>(dir);
-        Services& s = Services::Get();
-        s = Services{};
-        s.http = &http;
-        s.connectivity = &connectivity;
-        s.prefs = prefs.get();
-        s.credentials = credentials.get();
-        s.appEvents = &events;
-        s.dataDirectory = dir.string();
-        s.baseUrl = service->baseUrl();
-        UserData::ForgetCache();
-        AppUtility::Reset();
-        Logger::Reset();
-
-        engine = std::make_unique<engine::core::Engine>(display.get(), true);
-        engine->set_draw_policy(engine::core::DrawPolicy::OnRequest);
-        engine->add_frame_hook(engine::core::FramePhase::AfterInput, [this] { connectivity.poll(); });
-        engine->add_frame_hook(engine::core::FramePhase::Pump, [this] { http.pump(); });
-        engine->create_persistent("InternetReachability").add<InternetReachability>();
+    void Configure(wisp::service::ServiceSettings& settings) override { settings.weeklyInterval = weeklyInterval; }
+    void AddScenes() override {
         engine->scenes().add("MapScene", BuildMapScene);
         engine->scenes().add("Loader", BuildLoaderScene);
         for (const char* name : {"CredentialScene", "OracleModule", "MeditationModule", "BrushPainting",
@@ -99,37 +58,6 @@ protected:
                 n.add<RequestAPI>();
                 n.add<Internet>();
             });
-        driver = std::make_unique<app::ScriptDriver>(*engine, app::ScriptHooks{.set_online = [this](bool on) { connectivity.set_connected(on); },
-                                                                        .frame = [this] { Frame(); }});
-    }
-
-    void TearDown() override {
-        driver.reset();
-        engine.reset();
-        UserData::ForgetCache();
-        AppUtility::Reset();
-        Logger::Reset();
-        Services::Get() = Services{};
-        httpClient.reset();
-        service.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-
-    // One frame as the headless app runs it: every exchange settles first.
-    void Frame() {
-        http.wait_all(std::chrono::seconds(20));
-        engine->run_frame();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
-    }
-    void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
-
-    httplib::Client Http() {
-        httplib::Client c("127.0.0.1", service->port());
-        c.set_read_timeout(20, 0);
-        return c;
     }
 
     // Registers a user and signs in over plain HTTP; the record holds the token afterwards.
@@ -191,11 +119,8 @@ protected:
         std::filesystem::create_directories(folder);
         engine->request_draw();
         Frame();
-        std::string error;
-        {
-            auto saved = display->save_png((folder / (name + ".png")).string());
-            EXPECT_TRUE(saved) << saved.error();
-        }
+        auto saved = display->save_png((folder / (name + ".png")).string());
+        EXPECT_TRUE(saved) << saved.error();
         EXPECT_TRUE(testing_support::MatchesReference((folder / (name + ".png")).string(), referencePrefix + name));
     }
 
@@ -203,19 +128,6 @@ protected:
     std::string referencePrefix = "map-";
     // How long the service waits before it asks the next weekly question.
     std::chrono::seconds weeklyInterval{7 * 24 * 3600};
-    std::filesystem::path dir;
-    std::unique_ptr<wisp::service::EmbeddedService> service;
-    std::unique_ptr<engine::render::SdlDisplay> display;
-    // Made per test and dropped before the service stops, so no kept-alive connection holds the
-    // service's workers at its stop.
-    std::unique_ptr<engine::platform::HttpClient> httpClient = std::make_unique<engine::platform::HttpClient>();
-    engine::platform::HttpClient& http = *httpClient;
-    engine::platform::ScriptedConnectivity connectivity{true};
-    engine::platform::AppEventsRecorder events;
-    std::unique_ptr<engine::platform::PreferenceStore> prefs;
-    std::unique_ptr<engine::platform::CredentialStore> credentials;
-    std::unique_ptr<engine::core::Engine> engine;
-    std::unique_ptr<app::ScriptDriver> driver;
 };
 
 }  // namespace map_screen_test

@@ -49,17 +49,12 @@
 #include "scenery/WispAnimator.hpp"
 #include "scenery/SoundManager.hpp"
 #include "service/EmbeddedService.hpp"
+#include "support/SceneEnvironment.hpp"
 
 namespace dojo_test {
 
 using engine::core::Node;
 
-inline std::filesystem::path FreshDir() {
-    std::random_device rd;
-    auto dir = std::filesystem::temp_directory_path() / ("wisp-dojo-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 // A quiet tone, so the short test clips are not silence either.
 inline engine::audio::ClipPtr Tone(const std::string& name, float seconds, float pitch) {
@@ -68,91 +63,32 @@ inline engine::audio::ClipPtr Tone(const std::string& name, float seconds, float
     return engine::audio::make_clip(name, 1, std::move(samples));
 }
 
-class DojoTest : public ::testing::Test {
+class DojoTest : public testing_support::SceneEnvironment {
 protected:
     // The game's own clips (made by code, a few seconds of work) instead of short tones.
     virtual bool RealSounds() const { return false; }
 
-    void SetUp() override {
-        dir = FreshDir();
-        std::string why;
-        wisp::service::ServiceSettings settings;
-        settings.host = "127.0.0.1";
-        settings.database = dir / "service" / "service.db";
-        settings.outbox = dir / "service" / "outbox";
-        settings.files = dir / "service" / "files";
-        settings.threads = 16;
-        if (auto started = wisp::service::EmbeddedService::start(settings)) service = std::move(*started);
-        else why = started.error();
-        ASSERT_NE(service, nullptr) << why;
-        auto made = engine::render::SdlDisplay::create(engine::render::SdlDisplay::Mode::Offscreen);
-        ASSERT_TRUE(made) << made.error();
-        display = std::move(*made);
+    DojoTest() : SceneEnvironment("wisp-dojo-") {}
 
-        prefs = std::make_unique<engine::platform::PreferenceStore>(dir / "prefs");
-        credentials = std::make_unique<engine::platform::CredentialStore>(dir);
-        Services& s = Services::Get();
-        s = Services{};
-        s.http = &http;
-        s.connectivity = &connectivity;
-        s.prefs = prefs.get();
-        s.credentials = credentials.get();
-        s.appEvents = &events;
-        s.dataDirectory = dir.string();
-        s.baseUrl = service->baseUrl();
-        UserData::ForgetCache();
-        AppUtility::Reset();
-        Logger::Reset();
+    void BeforeScenes() override {
         SoundManager::SetAudio(&audio);
-
-        engine = std::make_unique<engine::core::Engine>(display.get(), true);
-        engine->set_draw_policy(engine::core::DrawPolicy::OnRequest);
-        engine->add_frame_hook(engine::core::FramePhase::AfterInput, [this] { connectivity.poll(); });
-        engine->add_frame_hook(engine::core::FramePhase::Pump, [this] { http.pump(); });
-        engine->create_persistent("InternetReachability").add<InternetReachability>();
         Node& soundHost = engine->create_persistent("Sound");
         if (RealSounds()) SoundManager::Create(soundHost);
         else
             SoundManager::Create(soundHost, {Tone("app", 3, 0.03f), Tone("deep water", 3, 0.05f), Tone("mist", 3, 0.07f), Tone("star", 3, 0.09f)},
                                  {Tone("birds", 3, 0.11f), Tone("rain", 3, 0.13f), Tone("stream", 3, 0.15f), Tone("waves", 3, 0.17f)},
                                  {Tone("click", 0.2f, 0.3f)});
+    }
+    void AddScenes() override {
         app::RegisterMeditationScene(engine->scenes());
         engine->scenes().add("MapScene", BuildMapScene);
         engine->scenes().add("Loader", BuildLoaderScene);
         for (const char* name : {"CredentialScene", "OracleModule", "BrushPainting", "ShrineModule", "JournalModule"})
             engine->scenes().add(name, [](Node& root) { app::AddInternet(root); });
-        driver = std::make_unique<app::ScriptDriver>(
-            *engine, app::ScriptHooks{.set_online = [this](bool on) { connectivity.set_connected(on); },
-                                      .frame = [this] { Frame(); }});
     }
-
     void TearDown() override {
-        driver.reset();
-        engine.reset();
+        SceneEnvironment::TearDown();
         SoundManager::SetAudio(nullptr);
-        UserData::ForgetCache();
-        AppUtility::Reset();
-        Logger::Reset();
-        Services::Get() = Services{};
-        httpClient.reset();
-        service.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-
-    void Frame() {
-        http.wait_all(std::chrono::seconds(20));
-        engine->run_frame();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
-    }
-    void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
-
-    httplib::Client Http() {
-        httplib::Client c("127.0.0.1", service->port());
-        c.set_read_timeout(20, 0);
-        return c;
     }
 
     // Registers and signs in; the record holds the token, the words and the modules afterwards.
@@ -271,19 +207,8 @@ protected:
         return static_cast<float>(std::sqrt(sum / out.size()));
     }
 
-    std::filesystem::path dir;
     std::string token;  // the signed-in user's, kept for asking the service directly
-    std::unique_ptr<wisp::service::EmbeddedService> service;
-    std::unique_ptr<engine::render::SdlDisplay> display;
-    std::unique_ptr<engine::platform::HttpClient> httpClient = std::make_unique<engine::platform::HttpClient>();
-    engine::platform::HttpClient& http = *httpClient;
-    engine::platform::ScriptedConnectivity connectivity{true};
-    engine::platform::AppEventsRecorder events;
-    std::unique_ptr<engine::platform::PreferenceStore> prefs;
-    std::unique_ptr<engine::platform::CredentialStore> credentials;
     engine::audio::AudioSystem audio;
-    std::unique_ptr<engine::core::Engine> engine;
-    std::unique_ptr<app::ScriptDriver> driver;
 };
 
 }  // namespace dojo_test

@@ -35,17 +35,12 @@
 #include "engine/render/SdlDisplay.hpp"
 #include "loader/LoaderScene.hpp"
 #include "service/EmbeddedService.hpp"
+#include "support/SceneEnvironment.hpp"
 
 namespace painting_test {
 
 using engine::core::Node;
 
-inline std::filesystem::path FreshDir() {
-    std::random_device rd;
-    auto dir = std::filesystem::temp_directory_path() / ("wisp-paint-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 // The screen point of a point of the painting area, as the driver's commands take it.
 inline std::string At(float x, float y) {
@@ -64,45 +59,14 @@ inline void ExpectNear(engine::render::Color a, engine::render::Color b, int tol
     EXPECT_LE(std::abs(a.b - b.b), tolerance) << what;
 }
 
-class PaintingSceneTest : public ::testing::Test {
+class PaintingSceneTest : public testing_support::SceneEnvironment {
 protected:
-    void SetUp() override {
-        dir = FreshDir();
-        std::string why;
-        wisp::service::ServiceSettings settings;
-        settings.host = "127.0.0.1";
-        settings.database = dir / "service" / "service.db";
-        settings.outbox = dir / "service" / "outbox";
-        settings.files = dir / "service" / "files";
-        settings.threads = 8;
-        if (auto started = wisp::service::EmbeddedService::start(settings)) service = std::move(*started);
-        else why = started.error();
-        ASSERT_NE(service, nullptr) << why;
-        auto made = engine::render::SdlDisplay::create(engine::render::SdlDisplay::Mode::Offscreen);
-        ASSERT_TRUE(made) << made.error();
-        display = std::move(*made);
+    PaintingSceneTest() : SceneEnvironment("wisp-paint-") {}
 
-        prefs = std::make_unique<engine::platform::PreferenceStore>(dir / "prefs");
-        credentials = std::make_unique<engine::platform::CredentialStore>(dir);
-        Services& s = Services::Get();
-        s = Services{};
-        s.http = &http;
-        s.connectivity = &connectivity;
-        s.prefs = prefs.get();
-        s.credentials = credentials.get();
-        s.appEvents = &events;
-        std::filesystem::create_directories(dir / "data");
-        s.dataDirectory = (dir / "data").string();
-        s.baseUrl = service->baseUrl();
-        UserData::ForgetCache();
-        AppUtility::Reset();
-        Logger::Reset();
-
-        engine = std::make_unique<engine::core::Engine>(display.get(), true);
-        engine->set_draw_policy(engine::core::DrawPolicy::OnRequest);
-        engine->add_frame_hook(engine::core::FramePhase::AfterInput, [this] { connectivity.poll(); });
-        engine->add_frame_hook(engine::core::FramePhase::Pump, [this] { http.pump(); });
-        engine->create_persistent("InternetReachability").add<InternetReachability>();
+    void Configure(wisp::service::ServiceSettings& settings) override { settings.threads = 8; }
+    // The app's files live in a folder of their own beside the service's.
+    std::filesystem::path DataDirectory() override { return dir / "data"; }
+    void AddScenes() override {
         app::RegisterPaintingScene(engine->scenes());
         engine->scenes().add("Loader", BuildLoaderScene);
         for (const char* name : {"MapScene", "ShrineModule", "CredentialScene"})
@@ -111,37 +75,6 @@ protected:
                 n.add<RequestAPI>();
                 n.add<Internet>();
             });
-        driver = std::make_unique<app::ScriptDriver>(
-            *engine, app::ScriptHooks{.set_online = [this](bool on) { connectivity.set_connected(on); },
-                                      .frame = [this] { Frame(); }});
-    }
-
-    void TearDown() override {
-        driver.reset();
-        engine.reset();
-        UserData::ForgetCache();
-        AppUtility::Reset();
-        Logger::Reset();
-        Services::Get() = Services{};
-        httpClient.reset();
-        service.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-
-    void Frame() {
-        http.wait_all(std::chrono::seconds(20));
-        engine->run_frame();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
-    }
-    void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
-
-    httplib::Client Http() {
-        httplib::Client c("127.0.0.1", service->port());
-        c.set_read_timeout(20, 0);
-        return c;
     }
 
     // Registers and signs in; the record holds the token, the catalogue, the words picked
@@ -203,17 +136,6 @@ protected:
         EXPECT_TRUE(saved) << saved.error();
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<wisp::service::EmbeddedService> service;
-    std::unique_ptr<engine::render::SdlDisplay> display;
-    std::unique_ptr<engine::platform::HttpClient> httpClient = std::make_unique<engine::platform::HttpClient>();
-    engine::platform::HttpClient& http = *httpClient;
-    engine::platform::ScriptedConnectivity connectivity{true};
-    engine::platform::AppEventsRecorder events;
-    std::unique_ptr<engine::platform::PreferenceStore> prefs;
-    std::unique_ptr<engine::platform::CredentialStore> credentials;
-    std::unique_ptr<engine::core::Engine> engine;
-    std::unique_ptr<app::ScriptDriver> driver;
 };
 
 }  // namespace painting_test
