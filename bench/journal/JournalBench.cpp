@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "support/BenchDisplay.hpp"
 #include "app/Scenes.hpp"
 #include "core/net/InternetReachability.hpp"
 #include "core/net/Services.hpp"
@@ -37,16 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 using engine::render::SdlDisplay;
 
-SdlDisplay& Display() {
-    static std::unique_ptr<SdlDisplay> d = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        auto made = SdlDisplay::create(SdlDisplay::Mode::Offscreen);
-        if (!made) std::abort();
-        return std::move(*made);
-    }();
-    return *d;
-}
+using bench_support::BenchDisplay;
 
 std::string LongEntry(std::size_t bytes) {
     const std::string sentence =
@@ -81,7 +73,7 @@ class Journal {
         Logger::Reset();
         UserData::User().email = "ann@example.org";
         PlayerPrefManager::JournalModuleStarted(true);
-        engine_ = std::make_unique<engine::core::Engine>(&Display(), true);
+        engine_ = std::make_unique<engine::core::Engine>(&BenchDisplay(), true);
         engine_->set_draw_policy(engine::core::DrawPolicy::EveryFrame);
         engine_->create_persistent("InternetReachability").add<InternetReachability>();
         app::RegisterScenes(engine_->scenes());
@@ -136,14 +128,7 @@ class Journal {
     std::unique_ptr<engine::core::Engine> engine_;
 };
 
-void BM_ClearAndPresent(benchmark::State& state) {
-    auto& d = Display();
-    for (auto _ : state) {
-        auto& c = d.begin_frame();
-        c.clear({14, 20, 46, 255});
-        d.end_frame();
-    }
-}
+void BM_ClearAndPresent(benchmark::State& state) { bench_support::ClearAndPresent(state); }
 BENCHMARK(BM_ClearAndPresent)->Unit(benchmark::kMillisecond);
 
 // A frame of the message page with the caret after the text; arg 0: one sentence, 1: 100 KB.

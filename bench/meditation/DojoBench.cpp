@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "support/BenchDisplay.hpp"
 #include "app/Scenes.hpp"
 #include "core/net/InternetReachability.hpp"
 #include "core/net/Services.hpp"
@@ -32,16 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using engine::render::SdlDisplay;
 
-SdlDisplay& Display() {
-    static std::unique_ptr<SdlDisplay> d = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        auto made = SdlDisplay::create(SdlDisplay::Mode::Offscreen);
-        if (!made) std::abort();
-        return std::move(*made);
-    }();
-    return *d;
-}
+using bench_support::BenchDisplay;
 
 // The dojo on the display, past its first second (the tutorial counted as seen).
 class Dojo {
@@ -61,7 +53,7 @@ public:
         Logger::Reset();
         PlayerPrefManager::MeditationModuleStarted(true);
         PlayerPrefManager::DisplayMeditationTips(false);
-        engine_ = std::make_unique<engine::core::Engine>(&Display(), true);
+        engine_ = std::make_unique<engine::core::Engine>(&BenchDisplay(), true);
         engine_->create_persistent("InternetReachability").add<InternetReachability>();
         app::RegisterMeditationScene(engine_->scenes());
         engine_->load_scene(SceneName::MeditationModule);
@@ -86,14 +78,7 @@ private:
     std::unique_ptr<engine::core::Engine> engine_;
 };
 
-void BM_ClearAndPresent(benchmark::State& state) {
-    auto& d = Display();
-    for (auto _ : state) {
-        auto& c = d.begin_frame();
-        c.clear({14, 20, 46, 255});
-        d.end_frame();
-    }
-}
+void BM_ClearAndPresent(benchmark::State& state) { bench_support::ClearAndPresent(state); }
 BENCHMARK(BM_ClearAndPresent)->Unit(benchmark::kMillisecond);
 
 void BM_DojoSetupFrame(benchmark::State& state) {

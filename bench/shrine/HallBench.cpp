@@ -20,6 +20,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "support/BenchDisplay.hpp"
 #include "app/Scenes.hpp"
 #include "core/net/InternetReachability.hpp"
 #include "core/net/Services.hpp"
@@ -45,16 +46,7 @@ using engine::render::SdlDisplay;
 constexpr int kPaintings = 10'000;
 constexpr float kFlingPerFrame = 24;  // design units a frame: 1440 a second at 60 frames
 
-SdlDisplay& Display() {
-    static std::unique_ptr<SdlDisplay> d = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        auto made = SdlDisplay::create(SdlDisplay::Mode::Offscreen);
-        if (!made) std::abort();
-        return std::move(*made);
-    }();
-    return *d;
-}
+using bench_support::BenchDisplay;
 
 // Resident memory of the process, in MiB.
 double ResidentMiB() {
@@ -112,7 +104,7 @@ public:
             saved[i].bytes = pictures[i % pictures.size()];
         }
         AppUtility::hasSomePaintingToShow = true;
-        engine_ = std::make_unique<engine::core::Engine>(&Display(), true);
+        engine_ = std::make_unique<engine::core::Engine>(&BenchDisplay(), true);
         engine_->create_persistent("InternetReachability").add<InternetReachability>();
         app::RegisterScenes(engine_->scenes());
         engine_->load_scene(SceneName::ShrineMeditationHall);
