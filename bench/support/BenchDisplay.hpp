@@ -1,7 +1,7 @@
 #pragma once
 // The benchmarks' one offscreen 1920x1080 display (SDL's offscreen video driver, no sound
-// card), made on first use, and the baseline every frame figure is divided by: a clear and a
-// present of the same target.
+// card), made on first use, and the baseline every frame figure is divided by: a whole clear
+// and present of the same target.
 
 #include <benchmark/benchmark.h>
 
@@ -23,13 +23,17 @@ inline engine::render::SdlDisplay& BenchDisplay() {
     return *display;
 }
 
+// Painted and presented whole every time, though it never changes: with damage tracking on, an
+// unchanged frame would cost nothing and divide every figure by nothing.
 inline void ClearAndPresent(benchmark::State& state) {
     auto& d = BenchDisplay();
+    d.canvas().set_damage_tracking(false);
     for (auto _ : state) {
         auto& c = d.begin_frame();
         c.clear({14, 20, 46, 255});
         d.end_frame();
     }
+    d.canvas().set_damage_tracking(true);
 }
 
 }  // namespace bench_support
