@@ -692,11 +692,25 @@ void Canvas::paint_glow(Vec2 center, float radius, Color color, Blend blend) {
     // The falloff has no hard edge, so a coarser mesh than a disc's looks just as smooth.
     constexpr int kRings = 10;
     const Color c = faded(color);
-    const float r_px = radius * full_.mean_scale();
-    const int n = std::clamp(segments_for(r_px) / 3, 16, 160);
     // A Gaussian falloff pinned to zero at the rim: a bright heart and a long, soft edge.
     const float tail = std::exp(-4.0f);
     auto falloff = [&](float t) { return (std::exp(-4.0f * t * t) - tail) / (1 - tail); };
+    if (soft_target_) {
+        // Worked out per pixel from the distance: far cheaper than rasterising the rings.
+        static const std::vector<float> fade = [&] {
+            std::vector<float> f(4096);
+            for (std::size_t i = 0; i < f.size(); ++i) f[i] = falloff(std::sqrt((i + 0.5f) / f.size()));
+            return f;
+        }();
+        const Transform2D to_unit =
+            Transform2D::scaling(1 / radius, 1 / radius) * Transform2D::translation({-center.x, -center.y}) * full_.inverse();
+        SDL_RenderFlush(renderer_);  // keep the order of what SDL has queued and what we draw
+        soft_raster_glow(soft_target_, clips_.back(), write_, to_unit, sdl(c), fade, blend == Blend::Additive);
+        ++stats_.draw_calls;
+        return;
+    }
+    const float r_px = radius * full_.mean_scale();
+    const int n = std::clamp(segments_for(r_px) / 3, 16, 160);
     const Vec2 cp = px(center);
     verts_.push_back({{cp.x, cp.y}, sdl(c), {0, 0}});
     for (int k = 1; k <= kRings; ++k) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace engine::render {
 namespace {
@@ -245,6 +246,75 @@ void soft_raster_textured(SDL_Surface* target, const SDL_Rect& clip, const SDL_R
     for (int i = 0; i + 2 < index_count; i += 3) {
         triangle(target, area, written, &vertices[indices[i]], &vertices[indices[i + 1]], &vertices[indices[i + 2]],
                  false, &tex);
+    }
+}
+
+void soft_raster_glow(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect& write, const Transform2D& to_unit,
+                      SDL_Color color, std::span<const float> fade, bool additive) {
+    SDL_Rect bounds{0, 0, target->w, target->h}, area, written;
+    if (fade.empty() || color.a == 0 || !SDL_IntersectRect(&clip, &bounds, &area) ||
+        !SDL_IntersectRect(&write, &area, &written))
+        return;
+    // The pixels the unit disc can reach: the bounding box of the unit square in pixels.
+    const Transform2D to_px = to_unit.inverse();
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (Vec2 corner : {Vec2{-1, -1}, Vec2{1, -1}, Vec2{-1, 1}, Vec2{1, 1}}) {
+        const Vec2 p = to_px.apply(corner);
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    const int px0 = std::max(written.x, static_cast<int>(std::floor(x0)));
+    const int py0 = std::max(written.y, static_cast<int>(std::floor(y0)));
+    const int px1 = std::min(written.x + written.w - 1, static_cast<int>(std::ceil(x1)));
+    const int py1 = std::min(written.y + written.h - 1, static_cast<int>(std::ceil(y1)));
+    if (px0 > px1 || py0 > py1) return;
+
+    // The blend worked out once per alpha, and the alpha once per step of the fade.
+    std::vector<std::uint8_t> alpha_at(fade.size());
+    for (std::size_t i = 0; i < fade.size(); ++i) alpha_at[i] = clamp8(color.a * fade[i]);
+    std::uint8_t add[3][256];
+    for (int a = 0; a < 256; ++a) {
+        add[0][a] = static_cast<std::uint8_t>((color.r * a + 127) / 255);
+        add[1][a] = static_cast<std::uint8_t>((color.g * a + 127) / 255);
+        add[2][a] = static_cast<std::uint8_t>((color.b * a + 127) / 255);
+    }
+    const float steps = static_cast<float>(fade.size());
+    const std::size_t last = fade.size() - 1;
+    const int r = color.r, g = color.g, b = color.b;
+    auto* base = static_cast<std::uint8_t*>(target->pixels);
+    for (int y = py0; y <= py1; ++y) {
+        // On this row the glow's coordinates are u + x * du; where |u + x du| < 1 bounds the
+        // pixels to visit (a pixel more each side for rounding: each is still tested below).
+        const float cy = y + 0.5f;
+        const Vec2 u0 = to_unit.apply({0.5f, cy}), du{to_unit.a, to_unit.b};
+        const float qa = du.x * du.x + du.y * du.y, qb = 2 * (u0.x * du.x + u0.y * du.y),
+                    qc = u0.x * u0.x + u0.y * u0.y - 1;
+        int xl = px0, xr = px1;
+        if (qa > 0) {
+            const float disc = qb * qb - 4 * qa * qc;
+            if (disc < 0) continue;
+            const float root = std::sqrt(disc);
+            xl = std::max(xl, static_cast<int>(std::floor((-qb - root) / (2 * qa))) - 1);
+            xr = std::min(xr, static_cast<int>(std::ceil((-qb + root) / (2 * qa))) + 1);
+        }
+        std::uint8_t* d = base + static_cast<std::ptrdiff_t>(y) * target->pitch + xl * 4;
+        for (int x = xl; x <= xr; ++x, d += 4) {
+            const Vec2 u = to_unit.apply({x + 0.5f, cy});
+            const float q = u.x * u.x + u.y * u.y;
+            if (q >= 1.0f) continue;
+            const int a = alpha_at[std::min(static_cast<std::size_t>(q * steps), last)];
+            if (a == 0) continue;
+            if (additive) {
+                d[0] = static_cast<std::uint8_t>(std::min(255, d[0] + add[0][a]));
+                d[1] = static_cast<std::uint8_t>(std::min(255, d[1] + add[1][a]));
+                d[2] = static_cast<std::uint8_t>(std::min(255, d[2] + add[2][a]));
+            } else {
+                const int ia = 255 - a;
+                d[0] = static_cast<std::uint8_t>((r * a + d[0] * ia + 127) / 255);
+                d[1] = static_cast<std::uint8_t>((g * a + d[1] * ia + 127) / 255);
+                d[2] = static_cast<std::uint8_t>((b * a + d[2] * ia + 127) / 255);
+                d[3] = static_cast<std::uint8_t>((255 * a + d[3] * ia + 127) / 255);
+            }
+        }
     }
 }
 

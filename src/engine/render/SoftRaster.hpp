@@ -7,6 +7,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <span>
+
+#include "engine/render/Transform2D.hpp"
 
 namespace engine::render {
 
@@ -28,5 +31,12 @@ void soft_raster_textured(SDL_Surface* target, const SDL_Rect& clip, const SDL_V
 void soft_raster_textured(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect& write,
                           const SDL_Vertex* vertices, const int* indices, int index_count,
                           const std::uint8_t* rgba, int width, int height, const SDL_Rect& source);
+
+// A radial glow in one colour, whose alpha fades with the distance from its centre:
+// `to_unit` maps pixel coordinates into the glow's own, where the rim is the unit circle, and
+// `fade` holds the alpha factor for the squared distance q in [0, 1), at index q * fade.size().
+// Every pixel is worked out on its own, so painting it piece by piece gives the same bytes.
+void soft_raster_glow(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect& write, const Transform2D& to_unit,
+                      SDL_Color color, std::span<const float> fade, bool additive);
 
 }  // namespace engine::render

@@ -82,6 +82,10 @@ void scene(Canvas& c, const ImageHandle& picture, int t, Layer* still) {
     c.set_group(2);
     c.push_transform(Transform2D::rotation(t * 7.0f, {1200, 400}));
     c.fill_rounded_rect({1100, 340, 200, 120}, 24, Paint::horizontal({240, 128, 110, 230}, {110, 128, 240, 230}));
+    // A glow squashed into a turning ellipse, like a shadow on the ground.
+    c.push_transform(Transform2D::scaling(1, 0.3f, {1200, 400}));
+    c.draw_glow({1200, 400}, 160, {180, 200, 255, 140});
+    c.pop_transform();
     c.pop_transform();
     c.set_group(3);
     // A scaled picture moving a little, half under the moving glow's path.
