@@ -13,6 +13,7 @@
 #include <string>
 
 #include "support/BenchDisplay.hpp"
+#include "support/OfflineBenchEnvironment.hpp"
 #include "app/Scenes.hpp"
 #include "core/net/InternetReachability.hpp"
 #include "core/net/Services.hpp"
@@ -38,19 +39,7 @@ using bench_support::BenchDisplay;
 // The dojo on the display, past its first second (the tutorial counted as seen).
 class Dojo {
 public:
-    Dojo() {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("wisp-dojo-bench-" + std::to_string(rd()));
-        fs::create_directories(dir_);
-        prefs_ = std::make_unique<engine::platform::PreferenceStore>(dir_ / "prefs");
-        Services& s = Services::Get();
-        s = Services{};
-        s.connectivity = &connectivity_;
-        s.prefs = prefs_.get();
-        s.dataDirectory = dir_.string();
-        UserData::ForgetCache();
-        AppUtility::Reset();
-        Logger::Reset();
+    Dojo() : env_("wisp-dojo-bench-") {
         PlayerPrefManager::MeditationModuleStarted(true);
         PlayerPrefManager::DisplayMeditationTips(false);
         engine_ = std::make_unique<engine::core::Engine>(&BenchDisplay(), true);
@@ -59,22 +48,14 @@ public:
         engine_->load_scene(SceneName::MeditationModule);
         Run(1.2);
     }
-    ~Dojo() {
-        engine_.reset();
-        UserData::ForgetCache();
-        Services::Get() = Services{};
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    ~Dojo() { engine_.reset(); }
     void Run(double seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i) engine_->run_frame();
     }
     engine::core::Engine& engine() { return *engine_; }
 
 private:
-    fs::path dir_;
-    engine::platform::ScriptedConnectivity connectivity_{false};
-    std::unique_ptr<engine::platform::PreferenceStore> prefs_;
+    bench_support::OfflineBenchEnvironment env_;
     std::unique_ptr<engine::core::Engine> engine_;
 };
 

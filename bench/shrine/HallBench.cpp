@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "support/BenchDisplay.hpp"
+#include "support/OfflineBenchEnvironment.hpp"
 #include "app/Scenes.hpp"
 #include "core/net/InternetReachability.hpp"
 #include "core/net/Services.hpp"
@@ -77,19 +78,7 @@ std::vector<std::uint8_t> PaintingPng(int seed) {
 // The hall open on the display, its wall filled with every saved painting.
 class Hall {
 public:
-    Hall() {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("wisp-hall-bench-" + std::to_string(rd()));
-        fs::create_directories(dir_);
-        prefs_ = std::make_unique<engine::platform::PreferenceStore>(dir_ / "prefs");
-        Services& s = Services::Get();
-        s = Services{};
-        s.connectivity = &connectivity_;
-        s.prefs = prefs_.get();
-        s.dataDirectory = dir_.string();
-        UserData::ForgetCache();
-        AppUtility::Reset();
-        Logger::Reset();
+    Hall() : env_("wisp-hall-bench-") {
         User& user = UserData::User();
         user.email = "bench@example.org";
         user.isLoggedIn = true;
@@ -112,13 +101,7 @@ public:
         list_ = engine_->scene_root()->find_descendant("m_paintingsList")->get<engine::ui::RecyclingList>();
         if (!list_ || list_->count() != kPaintings) std::abort();
     }
-    ~Hall() {
-        engine_.reset();
-        UserData::ForgetCache();
-        Services::Get() = Services{};
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    ~Hall() { engine_.reset(); }
     void Run(double seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i) engine_->run_frame();
     }
@@ -134,9 +117,7 @@ public:
     engine::ui::RecyclingList& list() { return *list_; }
 
 private:
-    fs::path dir_;
-    engine::platform::ScriptedConnectivity connectivity_{false};
-    std::unique_ptr<engine::platform::PreferenceStore> prefs_;
+    bench_support::OfflineBenchEnvironment env_;
     std::unique_ptr<engine::core::Engine> engine_;
     engine::ui::RecyclingList* list_ = nullptr;
 };
