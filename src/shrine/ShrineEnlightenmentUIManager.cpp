@@ -10,6 +10,7 @@
 #include "engine/core/Node.hpp"
 #include "map/ActivityIndicator.hpp"
 #include "scenery/SoundManager.hpp"
+#include "shrine/HallDoor.hpp"
 #include "shrine/StatisticsManager.hpp"
 
 ShrineEnlightenmentUIManager* ShrineEnlightenmentUIManager::Instance() {
@@ -77,21 +78,7 @@ void ShrineEnlightenmentUIManager::GoToShrine() {
 }
 
 void ShrineEnlightenmentUIManager::update() {
-    if (!m_shrineDoor) return;
-    float& x = m_shrineDoor->local_position.x;
-    if (isClosing) {
-        x += (0 - x) / 25;
-        if (std::fabs(x) < 0.001f) isClosing = false;
-    } else if (isOpening) {
-        x += (-0.3f - x) / 50;
-        if (std::fabs(x + 0.3f) < 0.1f) {
-            isOpening = false;
-            Logger::EndModule();
-            AppUtility::isSomethingInProgress = false;
-            if (m_activity) m_activity->ShowIndicator();
-            AppUtility::LoadScene(AppUtility::sceneToBeLoaded.value_or(SceneName::ShrineModule));
-        }
-    }
+    HallDoor::Step(m_shrineDoor, isClosing, isOpening, m_activity);
 }
 
 void ShrineEnlightenmentUIManager::OnButtonClickedDownState(Node* button) { PressFeedback::Down(button); }

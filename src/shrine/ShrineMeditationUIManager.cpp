@@ -13,6 +13,7 @@
 #include "engine/ui/Theme.hpp"
 #include "map/ActivityIndicator.hpp"
 #include "painting/PaintingUI.hpp"
+#include "shrine/HallDoor.hpp"
 
 namespace {
 
@@ -64,21 +65,7 @@ void ShrineMeditationUIManager::start() {
 }
 
 void ShrineMeditationUIManager::update() {
-    if (!m_shrineDoor) return;
-    float& x = m_shrineDoor->local_position.x;
-    if (isClosing) {
-        x += (0 - x) / 25;
-        if (std::fabs(x) < 0.001f) isClosing = false;
-    } else if (isOpening) {
-        x += (-0.3f - x) / 50;
-        if (std::fabs(x + 0.3f) < 0.1f) {
-            isOpening = false;
-            Logger::EndModule();
-            AppUtility::isSomethingInProgress = false;
-            if (m_activity) m_activity->ShowIndicator();
-            AppUtility::LoadScene(AppUtility::sceneToBeLoaded.value_or(SceneName::ShrineModule));
-        }
-    }
+    HallDoor::Step(m_shrineDoor, isClosing, isOpening, m_activity);
 }
 
 void ShrineMeditationUIManager::OnBrushesOpenButtonClicked() {
