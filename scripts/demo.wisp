@@ -43,7 +43,7 @@ toggle soundToggle on
 
 # The modules, each opened from the map as its icon would.
 load OracleModule
-wait 0.5
+wait 1.5
 screenshot out/06-oracle.png
 load MeditationModule
 wait 1.5
