@@ -15,8 +15,10 @@ struct Entry {
     Maker make;
 };
 
+// The tables are never destroyed: a clip made on a background thread may look one up while
+// the program's exit runs the static destructors.
 const std::vector<Entry>& music_entries() {
-    static const std::vector<Entry> entries = {
+    static const auto& entries = *new std::vector<Entry>{
         {"Wisp Theme", &make_wisp_theme},
         {"Deep Water", &make_deep_water},
         {"Morning Mist", &make_morning_mist},
@@ -26,7 +28,7 @@ const std::vector<Entry>& music_entries() {
 }
 
 const std::vector<Entry>& nature_entries() {
-    static const std::vector<Entry> entries = {
+    static const auto& entries = *new std::vector<Entry>{
         {"Forest Birds", &make_forest_birds},
         {"Rain Loop", &make_rain_loop},
         {"Mountain Stream", &make_mountain_stream},
@@ -36,7 +38,7 @@ const std::vector<Entry>& nature_entries() {
 }
 
 const std::vector<Entry>& effect_entries() {
-    static const std::vector<Entry> entries = {
+    static const auto& entries = *new std::vector<Entry>{
         {"Click", &make_soft_click},
     };
     return entries;

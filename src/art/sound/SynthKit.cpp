@@ -22,7 +22,9 @@ Wavetable::Wavetable(const std::vector<float>& levels, const std::vector<float>&
 }
 
 const Wavetable& Wavetable::sine() {
-    static const Wavetable table({1.0f}, {0.0f});
+    // Never destroyed: a clip made on a background thread may still be playing this table
+    // while the program's exit runs the static destructors.
+    static const Wavetable& table = *new Wavetable({1.0f}, {0.0f});
     return table;
 }
 

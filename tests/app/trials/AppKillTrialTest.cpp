@@ -51,8 +51,19 @@ int Wait(pid_t pid) {
     return status;
 }
 
+// Runs the program to its end, at most a minute: a run that stalls is killed and reads as -2,
+// so a stall fails here with its trial named instead of running into the test's time limit.
 int RunToEnd(const std::vector<std::string>& args) {
-    const int status = Wait(Start(args));
+    const pid_t pid = Start(args);
+    int status = 0;
+    for (int waited = 0; ::waitpid(pid, &status, WNOHANG) == 0; waited += 20) {
+        if (waited >= 60'000) {
+            ::kill(pid, SIGKILL);
+            Wait(pid);
+            return -2;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -79,7 +90,7 @@ std::vector<fs::path> AppFiles(const fs::path& dir) {
 class AppKillTrial : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(WISP_BINARY_DIR) / "test-data" / "app-kill-trials";
+        dir = fs::path(WISP_BINARY_DIR) / "test-data" / ("app-kill-trials-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         const auto scripts = fs::path(WISP_SOURCE_DIR) / "tests";
