@@ -742,7 +742,7 @@ TEST_F(CredentialScreen, RegisterValidationChecksInOrderOneMessageAPress) {
         form.m_acceptTerms->set_is_on(r.terms);
         Run("tap OnRegisterButtonClicked\n");
         ExpectPopUp(r.message ? "Alert" : "Error", r.message ? r.message : "Please check your internet connection.");
-        if (r.message) EXPECT_EQ(UI().m_popUpManager->messageIcon->sprite().name, "Warning");
+        if (r.message) { EXPECT_EQ(UI().m_popUpManager->messageIcon->sprite().name, "Warning"); }
         Ok();
     }
     EXPECT_EQ(form.m_phoneNumberWithCountryCode, "+-");

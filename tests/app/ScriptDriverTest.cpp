@@ -102,7 +102,7 @@ TEST(ScriptParse, MalformedLinesAreRefusedBeforeAnythingRuns) {
 // numbers, are a malformed line with its number, never a crash at run time.
 TEST(ScriptParse, NumbersOutOfRangeOrNotNumbersAtAllAreMalformed) {
     const std::string nul("wait \0", 6);
-    for (const std::string bad : {std::string("wait 1e400"), std::string("wait nan"), std::string("wait inf"),
+    for (const std::string& bad : {std::string("wait 1e400"), std::string("wait nan"), std::string("wait inf"),
                                   std::string("wait -1"), std::string("wait 100000"), nul,
                                   std::string("frames 99999999999"), std::string("frames -3"),
                                   std::string("pointer 1e39 0"), std::string("pointer 0 nan"),

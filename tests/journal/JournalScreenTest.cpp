@@ -64,7 +64,7 @@ class JournalScreen : public JournalTest {
     Entry QueuedEntry() {
         Entry e;
         for (const auto& r : UserData::MissedAPIs().m_Request_List)
-            if (r.endpoint == "user/journal/save") EXPECT_TRUE(engine::json::from_text(*r.json, e));
+            if (r.endpoint == "user/journal/save") { EXPECT_TRUE(engine::json::from_text(*r.json, e)); }
         return e;
     }
     int Rows() {

@@ -545,7 +545,7 @@ TEST_F(MapScreenTest, IconsOpenTheirScenesAndTheSmallControlsAnswer) {
             logs.push_back((*body)["code"].get<std::string>() + ":" + std::to_string((*body)["type"].get<int>()));
         }
         EXPECT_EQ(logs, c.logs) << c.button;
-        if (std::string(c.scene) == "ShrineModule") EXPECT_EQ(AppUtility::spawningPoint, AppUtility::mapDoorSpawningPoint);
+        if (std::string(c.scene) == "ShrineModule") { EXPECT_EQ(AppUtility::spawningPoint, AppUtility::mapDoorSpawningPoint); }
         if (std::string(c.scene) == "OracleModule") {
             EXPECT_EQ(AppUtility::surveyNotif, std::optional<std::string>("init"));
             EXPECT_FALSE(AppUtility::oracleNewQuesAvailability);

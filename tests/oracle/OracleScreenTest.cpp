@@ -120,7 +120,7 @@ TEST_F(OracleScreenTest, ANewUserAnswersTheSurveyLeavesHalfWayAndResumesWhereThe
     // The service holds the brush awarded for the survey.
     const auto modules = ServiceGet("user/modules");
     for (const auto& m : modules["data"]["modules"])
-        if (m["name"] == "Oracle") EXPECT_EQ(m["child"][0]["status"], "Unlocked");
+        if (m["name"] == "Oracle") { EXPECT_EQ(m["child"][0]["status"], "Unlocked"); }
 }
 
 TEST_F(OracleScreenTest, ASurveyFinishedOfflineIsQueuedAwardsTheBrushAndReachesTheServiceOnce) {
@@ -281,11 +281,13 @@ TEST_F(OracleScreenTest, EachWeeklyAnswerKindIsSentAsPlainTextWithWispBesideItsP
         EXPECT_EQ(Ui().m_AssessmentScreenManager->IsGuideTurned(), c.turned);
         EXPECT_EQ(Ui().m_AssessmentScreenManager->m_wisp->local_position.x < 960, c.turned);
         EXPECT_FALSE(Pressable(panel + "/OnNextButtonClicked"));
-        if (c.id == 3)
+        if (c.id == 3) {
             EXPECT_TRUE(driver->Find("_mDescription_InputField")->get<engine::ui::InputField>()->read_only);
+        }
         for (const auto& line : c.script) Run(line);
-        if (c.id == 3 && std::string(c.answer) == "No")
+        if (c.id == 3 && std::string(c.answer) == "No") {
             EXPECT_TRUE(driver->Find("_mDescription_InputField")->get<engine::ui::InputField>()->read_only);
+        }
         // One picture a kind: the choice, the description and the count.
         if (std::string(c.answer) == "Well" || std::string(c.answer) == "The move to a new flat" || c.id == 4)
             Screenshot("oracle_weekly_" + std::to_string(c.id));

@@ -136,7 +136,7 @@ TEST_F(ServiceClientTest, StatusDecidesBetweenTheHandlers) {
                        << (out.error ? out.error->errorText : "");
         EXPECT_EQ(r->statusCode, c.status);
         EXPECT_EQ(r->isHttpError, !c.success);
-        if (!c.success) EXPECT_NE(r->bodyText.find("why"), std::string::npos);
+        if (!c.success) { EXPECT_NE(r->bodyText.find("why"), std::string::npos); }
     }
 }
 
