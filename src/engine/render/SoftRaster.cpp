@@ -6,6 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine::render {
 namespace {
 
@@ -15,8 +19,15 @@ struct Fixed {
     std::int64_t x, y;
 };
 
+// std::llround without the library call: a float times kSub is exact in a double, and so is
+// adding a half while it is far below 2^52.
+std::int64_t round_half_away(double v) {
+    if (!(std::fabs(v) < 0x1p50)) return std::llround(v);
+    return v >= 0 ? static_cast<std::int64_t>(v + 0.5) : -static_cast<std::int64_t>(0.5 - v);
+}
+
 Fixed to_fixed(const SDL_FPoint& p) {
-    return {std::llround(static_cast<double>(p.x) * kSub), std::llround(static_cast<double>(p.y) * kSub)};
+    return {round_half_away(static_cast<double>(p.x) * kSub), round_half_away(static_cast<double>(p.y) * kSub)};
 }
 
 // Edges on the top or the left of a (screen-clockwise) triangle own the pixels they cross.
@@ -130,12 +141,13 @@ void triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Rect& write, const
             auto inside = [&](std::int64_t x) { return e->a * (x * kSub + kSub / 2) >= r; };
             const double cross = (static_cast<double>(r) * e->inv_a - kSub / 2) * (1.0 / kSub);
             if (e->a > 0) {
-                std::int64_t x = static_cast<std::int64_t>(std::ceil(cross));
+                // Truncated, not rounded up: the loops below settle the last step either way.
+                std::int64_t x = static_cast<std::int64_t>(cross);
                 while (x > xl && inside(x - 1)) --x;
                 while (!inside(x) && x <= xr) ++x;
                 xl = static_cast<int>(std::max<std::int64_t>(xl, x));
             } else {
-                std::int64_t x = static_cast<std::int64_t>(std::floor(cross));
+                std::int64_t x = static_cast<std::int64_t>(cross);
                 while (x < xr && inside(x + 1)) ++x;
                 while (!inside(x) && x >= xl) --x;
                 xr = static_cast<int>(std::min<std::int64_t>(xr, x));
@@ -214,6 +226,112 @@ void triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Rect& write, const
     }
 }
 
+
+// What a glow's pixels take from the fade: the alpha at each step of the fade (worked out
+// up front for a large glow, pixel by pixel for a small one, to the same bytes), and the bytes
+// an additive glow adds at each alpha.
+struct GlowTables {
+    std::span<const float> fade;
+    int color_a = 0;
+    std::vector<std::uint8_t> alpha;  // by step; empty when worked out pixel by pixel
+    std::uint32_t increment[256]{};   // by alpha
+    float steps = 0;
+
+    GlowTables(std::span<const float> f, SDL_Color color, long long pixels)
+        : fade(f), color_a(color.a), steps(static_cast<float>(f.size())) {
+        if (pixels > static_cast<long long>(f.size())) {
+            // A squared distance just under 1 can round up to fade.size() steps: the extra
+            // entry repeats the last.
+            alpha.resize(f.size() + 1);
+            for (std::size_t i = 0; i < f.size(); ++i) alpha[i] = clamp8(color.a * f[i]);
+            alpha.back() = alpha[f.size() - 1];
+        }
+        for (int a = 0; a < 256; ++a) {
+            const std::uint8_t bytes[4] = {static_cast<std::uint8_t>((color.r * a + 127) / 255),
+                                           static_cast<std::uint8_t>((color.g * a + 127) / 255),
+                                           static_cast<std::uint8_t>((color.b * a + 127) / 255), 0};
+            std::memcpy(&increment[a], bytes, 4);
+        }
+    }
+    int alpha_at(std::size_t step) const {
+        return alpha.empty() ? clamp8(color_a * fade[std::min(step, fade.size() - 1)]) : alpha[step];
+    }
+};
+
+// One pixel of a glow at the squared distance q from its centre (in its own units).
+inline void glow_pixel(std::uint8_t* d, float q, SDL_Color color, const GlowTables& t, bool additive) {
+    if (q >= 1.0f) return;
+    const int a = t.alpha_at(static_cast<std::size_t>(q * t.steps));
+    if (a == 0) return;
+    if (additive) {
+        std::uint8_t inc[4];
+        std::memcpy(inc, &t.increment[a], 4);
+        for (int k = 0; k < 3; ++k) d[k] = static_cast<std::uint8_t>(std::min(255, d[k] + inc[k]));
+        return;
+    }
+    const int ia = 255 - a;
+    d[0] = static_cast<std::uint8_t>((color.r * a + d[0] * ia + 127) / 255);
+    d[1] = static_cast<std::uint8_t>((color.g * a + d[1] * ia + 127) / 255);
+    d[2] = static_cast<std::uint8_t>((color.b * a + d[2] * ia + 127) / 255);
+    d[3] = static_cast<std::uint8_t>((255 * a + d[3] * ia + 127) / 255);
+}
+
+// The pixels xl..xr of one row of a glow. Each pixel's distance is worked out from its own
+// coordinates in the same operations whichever path takes it (four at a time with SSE2, or one
+// by one), so every pixel gets the same bytes however the row is cut.
+void glow_row(std::uint8_t* row, int xl, int xr, float cy, const Transform2D& m, SDL_Color color,
+              const GlowTables& t, bool additive) {
+    const float cross_x = m.c * cy, cross_y = m.d * cy;
+    int x = xl;
+#if defined(__SSE2__)
+    const __m128 a = _mm_set1_ps(m.a), b = _mm_set1_ps(m.b), cx = _mm_set1_ps(cross_x), cyv = _mm_set1_ps(cross_y);
+    const __m128 tx = _mm_set1_ps(m.tx), ty = _mm_set1_ps(m.ty), half = _mm_set1_ps(0.5f), one = _mm_set1_ps(1.0f);
+    const __m128 steps = _mm_set1_ps(t.steps);
+    const __m128i lanes = _mm_set_epi32(3, 2, 1, 0), zero = _mm_setzero_si128();
+    const __m128i source = _mm_set_epi16(255, color.b, color.g, color.r, 255, color.b, color.g, color.r);
+    const __m128i full = _mm_set1_epi16(255), round = _mm_set1_epi16(127);
+    const __m128i by255 = _mm_set1_epi16(static_cast<short>(0x8081));
+    for (; x + 3 <= xr; x += 4) {
+        const __m128 px = _mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), lanes)), half);
+        const __m128 ux = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, px), cx), tx);
+        const __m128 uy = _mm_add_ps(_mm_add_ps(_mm_mul_ps(b, px), cyv), ty);
+        const __m128 q = _mm_add_ps(_mm_mul_ps(ux, ux), _mm_mul_ps(uy, uy));
+        const int inside = _mm_movemask_ps(_mm_cmplt_ps(q, one));
+        if (inside == 0) continue;
+        alignas(16) std::int32_t step[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(step), _mm_cvttps_epi32(_mm_mul_ps(q, steps)));
+        std::uint8_t* d = row + static_cast<std::ptrdiff_t>(x) * 4;
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        if (additive) {
+            auto inc = [&](int k) { return static_cast<int>((inside >> k & 1) ? t.increment[t.alpha_at(step[k])] : 0); };
+            // Built in registers: a vector loaded from four separate stores would stall.
+            const __m128i sum = _mm_adds_epu8(dst, _mm_set_epi32(inc(3), inc(2), inc(1), inc(0)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), sum);
+            continue;
+        }
+        short alpha[4];
+        for (int k = 0; k < 4; ++k) alpha[k] = static_cast<short>((inside >> k & 1) ? t.alpha_at(step[k]) : 0);
+        // (c * a + d * (255 - a) + 127) / 255 per channel, in 16 bits: the sum stays below
+        // 65536, and x / 255 is (x * 0x8081) >> 23 for every such x.
+        auto blend = [&](__m128i dst16, short a0, short a1) {
+            const __m128i av = _mm_set_epi16(a1, a1, a1, a1, a0, a0, a0, a0);
+            const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(source, av),
+                                                            _mm_mullo_epi16(dst16, _mm_sub_epi16(full, av))),
+                                              round);
+            return _mm_srli_epi16(_mm_mulhi_epu16(sum, by255), 7);
+        };
+        const __m128i lo = blend(_mm_unpacklo_epi8(dst, zero), alpha[0], alpha[1]);
+        const __m128i hi = blend(_mm_unpackhi_epi8(dst, zero), alpha[2], alpha[3]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x <= xr; ++x) {
+        const float px = x + 0.5f;
+        const float ux = m.a * px + cross_x + m.tx, uy = m.b * px + cross_y + m.ty;
+        glow_pixel(row + static_cast<std::ptrdiff_t>(x) * 4, ux * ux + uy * uy, color, t, additive);
+    }
+}
+
 }  // namespace
 
 void soft_raster(SDL_Surface* target, const SDL_Rect& clip, const SDL_Vertex* vertices, const int* indices,
@@ -268,18 +386,7 @@ void soft_raster_glow(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect&
     const int py1 = std::min(written.y + written.h - 1, static_cast<int>(std::ceil(y1)));
     if (px0 > px1 || py0 > py1) return;
 
-    // The blend worked out once per alpha, and the alpha once per step of the fade.
-    std::vector<std::uint8_t> alpha_at(fade.size());
-    for (std::size_t i = 0; i < fade.size(); ++i) alpha_at[i] = clamp8(color.a * fade[i]);
-    std::uint8_t add[3][256];
-    for (int a = 0; a < 256; ++a) {
-        add[0][a] = static_cast<std::uint8_t>((color.r * a + 127) / 255);
-        add[1][a] = static_cast<std::uint8_t>((color.g * a + 127) / 255);
-        add[2][a] = static_cast<std::uint8_t>((color.b * a + 127) / 255);
-    }
-    const float steps = static_cast<float>(fade.size());
-    const std::size_t last = fade.size() - 1;
-    const int r = color.r, g = color.g, b = color.b;
+    const GlowTables tables(fade, color, static_cast<long long>(px1 - px0 + 1) * (py1 - py0 + 1));
     auto* base = static_cast<std::uint8_t*>(target->pixels);
     for (int y = py0; y <= py1; ++y) {
         // On this row the glow's coordinates are u + x * du; where |u + x du| < 1 bounds the
@@ -296,25 +403,7 @@ void soft_raster_glow(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect&
             xl = std::max(xl, static_cast<int>(std::floor((-qb - root) / (2 * qa))) - 1);
             xr = std::min(xr, static_cast<int>(std::ceil((-qb + root) / (2 * qa))) + 1);
         }
-        std::uint8_t* d = base + static_cast<std::ptrdiff_t>(y) * target->pitch + xl * 4;
-        for (int x = xl; x <= xr; ++x, d += 4) {
-            const Vec2 u = to_unit.apply({x + 0.5f, cy});
-            const float q = u.x * u.x + u.y * u.y;
-            if (q >= 1.0f) continue;
-            const int a = alpha_at[std::min(static_cast<std::size_t>(q * steps), last)];
-            if (a == 0) continue;
-            if (additive) {
-                d[0] = static_cast<std::uint8_t>(std::min(255, d[0] + add[0][a]));
-                d[1] = static_cast<std::uint8_t>(std::min(255, d[1] + add[1][a]));
-                d[2] = static_cast<std::uint8_t>(std::min(255, d[2] + add[2][a]));
-            } else {
-                const int ia = 255 - a;
-                d[0] = static_cast<std::uint8_t>((r * a + d[0] * ia + 127) / 255);
-                d[1] = static_cast<std::uint8_t>((g * a + d[1] * ia + 127) / 255);
-                d[2] = static_cast<std::uint8_t>((b * a + d[2] * ia + 127) / 255);
-                d[3] = static_cast<std::uint8_t>((255 * a + d[3] * ia + 127) / 255);
-            }
-        }
+        glow_row(base + static_cast<std::ptrdiff_t>(y) * target->pitch, xl, xr, cy, to_unit, color, tables, additive);
     }
 }
 
