@@ -80,9 +80,13 @@ void triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Rect& write, const
     const auto hi = [](std::int64_t a, std::int64_t b, std::int64_t c) { return std::max({a, b, c}); };
     const int x_min = std::max<int>(clip.x, static_cast<int>(lo(p0.x, p1.x, p2.x) / kSub) - 1);
     const int x_max = std::min<int>(clip.x + clip.w - 1, static_cast<int>(hi(p0.x, p1.x, p2.x) / kSub) + 1);
-    const int y_min = std::max<int>(clip.y, static_cast<int>(lo(p0.y, p1.y, p2.y) / kSub) - 1);
-    const int y_max = std::min<int>(clip.y + clip.h - 1, static_cast<int>(hi(p0.y, p1.y, p2.y) / kSub) + 1);
+    // Only rows whose pixel centres lie between the highest and the lowest vertex can hold one.
+    const auto floor_div = [](std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); };
+    const std::int64_t top = lo(p0.y, p1.y, p2.y) - kSub / 2, bottom = hi(p0.y, p1.y, p2.y) - kSub / 2;
+    const int y_min = static_cast<int>(std::max<std::int64_t>(clip.y, -floor_div(-top, kSub)));
+    const int y_max = static_cast<int>(std::min<std::int64_t>(clip.y + clip.h - 1, floor_div(bottom, kSub)));
     if (x_min > x_max || y_min > y_max) return;
+    if (x_max < write.x || x_min > write.x + write.w - 1) return;  // nothing here to change
 
     // Edge function of a->b at p: positive inside; equals area times the opposite weight.
     struct Edge {
