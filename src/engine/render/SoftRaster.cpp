@@ -64,6 +64,46 @@ void sample(const Texture& t, float u, float v, float out[4]) {
     }
 }
 
+#if defined(__SSE2__)
+// A span of colour-interpolated pixels, the four channels side by side in one register: each
+// channel is stepped, rounded and blended in the same operations as one by one (x / 255 as
+// (x * 0x8081) >> 23, exact below 65536), so the bytes are the same.
+void shade_span(std::uint8_t* d, const float start[4], const float step[4], int skip, int count, bool additive) {
+    __m128 c = _mm_loadu_ps(start);
+    const __m128 dc = _mm_loadu_ps(step);
+    for (int i = 0; i < skip; ++i) c = _mm_add_ps(c, dc);
+    const __m128 lo = _mm_setzero_ps(), hi = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+    const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(127), full = _mm_set1_epi16(255);
+    const __m128i by255 = _mm_set1_epi16(static_cast<short>(0x8081));
+    const __m128i colour = _mm_set_epi16(0, 0, 0, 0, 0, -1, -1, -1), opaque = _mm_set_epi16(0, 0, 0, 0, 255, 0, 0, 0);
+    for (int i = 0; i < count; ++i, d += 4) {
+        const __m128 p = c;
+        c = _mm_add_ps(c, dc);
+        const __m128i q = _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_max_ps(p, lo), hi), half));
+        const int a = _mm_cvtsi128_si32(_mm_shuffle_epi32(q, 0xff));
+        if (a == 0) continue;
+        const __m128i rgb = _mm_and_si128(_mm_packs_epi32(q, zero), colour);
+        const __m128i av = _mm_set1_epi16(static_cast<short>(a));
+        std::int32_t bytes;
+        std::memcpy(&bytes, d, 4);
+        const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero);
+        __m128i out;
+        if (additive) {
+            // The alpha byte gets (0 * a + 127) / 255 = 0; the pack saturates at 255.
+            const __m128i inc = _mm_srli_epi16(_mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(rgb, av), round), by255), 7);
+            out = _mm_add_epi16(dst, inc);
+        } else {
+            const __m128i src = _mm_or_si128(rgb, opaque);
+            const __m128i sum = _mm_add_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(src, av), _mm_mullo_epi16(dst, _mm_sub_epi16(full, av))), round);
+            out = _mm_srli_epi16(_mm_mulhi_epu16(sum, by255), 7);
+        }
+        bytes = _mm_cvtsi128_si32(_mm_packus_epi16(out, zero));
+        std::memcpy(d, &bytes, 4);
+    }
+}
+#endif
+
 // Spans are worked out against `clip` and only the part inside `write` is changed, so a pixel
 // gets the same bytes whichever part of the triangle is painted.
 void triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Rect& write, const SDL_Vertex* v0, const SDL_Vertex* v1,
@@ -193,6 +233,12 @@ void triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Rect& write, const
             }
             continue;
         }
+#if defined(__SSE2__)
+        if (!tex) {
+            shade_span(d, c, dc_dx, wl - xl, wr - wl + 1, additive);
+            continue;
+        }
+#endif
         float u = 0, v = 0;
         if (tex) {
             u = v0->tex_coord.x + (v1->tex_coord.x - v0->tex_coord.x) * l1 + (v2->tex_coord.x - v0->tex_coord.x) * l2;
