@@ -225,7 +225,25 @@ void triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Rect& write, const
             const int ia = 255 - a;
             const int r = clamp8(c[0]) * a + 127, g = clamp8(c[1]) * a + 127, b = clamp8(c[2]) * a + 127;
             const int alpha = 255 * a + 127;
-            for (int x = wl; x <= wr; ++x, d += 4) {
+            int x = wl;
+#if defined(__SSE2__)
+            // Four pixels at a time in 16 bits: the sums stay below 65536, and x / 255 is
+            // (x * 0x8081) >> 23 for every such x.
+            const __m128i source = _mm_set_epi16(static_cast<short>(alpha), static_cast<short>(b), static_cast<short>(g),
+                                                 static_cast<short>(r), static_cast<short>(alpha), static_cast<short>(b),
+                                                 static_cast<short>(g), static_cast<short>(r));
+            const __m128i keep = _mm_set1_epi16(static_cast<short>(ia)), zero = _mm_setzero_si128();
+            const __m128i by255 = _mm_set1_epi16(static_cast<short>(0x8081));
+            auto blend = [&](__m128i dst16) {
+                return _mm_srli_epi16(_mm_mulhi_epu16(_mm_add_epi16(source, _mm_mullo_epi16(dst16, keep)), by255), 7);
+            };
+            for (; x + 3 <= wr; x += 4, d += 16) {
+                const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+                const __m128i out = _mm_packus_epi16(blend(_mm_unpacklo_epi8(dst, zero)), blend(_mm_unpackhi_epi8(dst, zero)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+            }
+#endif
+            for (; x <= wr; ++x, d += 4) {
                 d[0] = static_cast<std::uint8_t>((r + d[0] * ia) / 255);
                 d[1] = static_cast<std::uint8_t>((g + d[1] * ia) / 255);
                 d[2] = static_cast<std::uint8_t>((b + d[2] * ia) / 255);
