@@ -295,48 +295,54 @@ void triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Rect& write, const
 }
 
 
-// What a glow's pixels take from the fade: the alpha at each step of the fade (worked out
-// up front for a large glow, pixel by pixel for a small one, to the same bytes), and the bytes
-// an additive glow adds at each alpha.
+// What a glow's pixels take from the fade: the alpha at each step of the fade, and for an
+// additive glow the bytes it adds there. A large glow has them worked out up front, a small one
+// pixel by pixel, to the same bytes.
 struct GlowTables {
     std::span<const float> fade;
     int color_a = 0;
     std::vector<std::uint8_t> alpha;  // by step; empty when worked out pixel by pixel
+    std::vector<std::uint32_t> added; // by step, for a large additive glow
     std::uint32_t increment[256]{};   // by alpha
     float steps = 0;
 
-    GlowTables(std::span<const float> f, SDL_Color color, long long pixels)
+    GlowTables(std::span<const float> f, SDL_Color color, long long pixels, bool additive)
         : fade(f), color_a(color.a), steps(static_cast<float>(f.size())) {
-        if (pixels > static_cast<long long>(f.size())) {
-            // A squared distance just under 1 can round up to fade.size() steps: the extra
-            // entry repeats the last.
-            alpha.resize(f.size() + 1);
-            for (std::size_t i = 0; i < f.size(); ++i) alpha[i] = clamp8(color.a * f[i]);
-            alpha.back() = alpha[f.size() - 1];
-        }
         for (int a = 0; a < 256; ++a) {
             const std::uint8_t bytes[4] = {static_cast<std::uint8_t>((color.r * a + 127) / 255),
                                            static_cast<std::uint8_t>((color.g * a + 127) / 255),
                                            static_cast<std::uint8_t>((color.b * a + 127) / 255), 0};
             std::memcpy(&increment[a], bytes, 4);
         }
+        if (pixels <= static_cast<long long>(f.size())) return;
+        // A squared distance just under 1 can round up to fade.size() steps: the extra entry
+        // repeats the last.
+        alpha.resize(f.size() + 1);
+        for (std::size_t i = 0; i < f.size(); ++i) alpha[i] = clamp8(color.a * f[i]);
+        alpha.back() = alpha[f.size() - 1];
+        if (!additive) return;
+        added.resize(alpha.size());
+        for (std::size_t i = 0; i < alpha.size(); ++i) added[i] = increment[alpha[i]];
     }
     int alpha_at(std::size_t step) const {
         return alpha.empty() ? clamp8(color_a * fade[std::min(step, fade.size() - 1)]) : alpha[step];
     }
+    std::uint32_t added_at(std::size_t step) const { return added.empty() ? increment[alpha_at(step)] : added[step]; }
 };
 
 // One pixel of a glow at the squared distance q from its centre (in its own units).
 inline void glow_pixel(std::uint8_t* d, float q, SDL_Color color, const GlowTables& t, bool additive) {
     if (q >= 1.0f) return;
-    const int a = t.alpha_at(static_cast<std::size_t>(q * t.steps));
-    if (a == 0) return;
+    const std::size_t step = static_cast<std::size_t>(q * t.steps);
     if (additive) {
         std::uint8_t inc[4];
-        std::memcpy(inc, &t.increment[a], 4);
+        const std::uint32_t bytes = t.added_at(step);
+        std::memcpy(inc, &bytes, 4);
         for (int k = 0; k < 3; ++k) d[k] = static_cast<std::uint8_t>(std::min(255, d[k] + inc[k]));
         return;
     }
+    const int a = t.alpha_at(step);
+    if (a == 0) return;
     const int ia = 255 - a;
     d[0] = static_cast<std::uint8_t>((color.r * a + d[0] * ia + 127) / 255);
     d[1] = static_cast<std::uint8_t>((color.g * a + d[1] * ia + 127) / 255);
@@ -371,7 +377,7 @@ void glow_row(std::uint8_t* row, int xl, int xr, float cy, const Transform2D& m,
         std::uint8_t* d = row + static_cast<std::ptrdiff_t>(x) * 4;
         const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
         if (additive) {
-            auto inc = [&](int k) { return static_cast<int>((inside >> k & 1) ? t.increment[t.alpha_at(step[k])] : 0); };
+            auto inc = [&](int k) { return static_cast<int>((inside >> k & 1) ? t.added_at(step[k]) : 0); };
             // Built in registers: a vector loaded from four separate stores would stall.
             const __m128i sum = _mm_adds_epu8(dst, _mm_set_epi32(inc(3), inc(2), inc(1), inc(0)));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d), sum);
@@ -454,7 +460,7 @@ void soft_raster_glow(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect&
     const int py1 = std::min(written.y + written.h - 1, static_cast<int>(std::ceil(y1)));
     if (px0 > px1 || py0 > py1) return;
 
-    const GlowTables tables(fade, color, static_cast<long long>(px1 - px0 + 1) * (py1 - py0 + 1));
+    const GlowTables tables(fade, color, static_cast<long long>(px1 - px0 + 1) * (py1 - py0 + 1), additive);
     auto* base = static_cast<std::uint8_t*>(target->pixels);
     for (int y = py0; y <= py1; ++y) {
         // On this row the glow's coordinates are u + x * du; where |u + x du| < 1 bounds the
