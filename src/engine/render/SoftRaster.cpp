@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define WISP_SOFT_RASTER_AVX2 1
+#endif
 
 namespace engine::render {
 namespace {
@@ -350,6 +354,36 @@ inline void glow_pixel(std::uint8_t* d, float q, SDL_Color color, const GlowTabl
     d[3] = static_cast<std::uint8_t>((255 * a + d[3] * ia + 127) / 255);
 }
 
+#if defined(WISP_SOFT_RASTER_AVX2)
+// The additive pixels of a large glow's row eight at a time, where the processor has AVX2 (its
+// gather looks the eight steps up at once); the same operations per pixel as below, without
+// fused multiply-adds. Returns the first pixel it left.
+__attribute__((target("avx2"))) int glow_row_added_avx2(std::uint8_t* row, int x, int xr, float cross_x, float cross_y,
+                                                        const Transform2D& m, const GlowTables& t) {
+    const __m256 a = _mm256_set1_ps(m.a), b = _mm256_set1_ps(m.b), cx = _mm256_set1_ps(cross_x);
+    const __m256 cyv = _mm256_set1_ps(cross_y), tx = _mm256_set1_ps(m.tx), ty = _mm256_set1_ps(m.ty);
+    const __m256 half = _mm256_set1_ps(0.5f), one = _mm256_set1_ps(1.0f), steps = _mm256_set1_ps(t.steps);
+    const __m256i lanes = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    const int* added = reinterpret_cast<const int*>(t.added.data());
+    for (; x + 7 <= xr; x += 8) {
+        const __m256 px = _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), lanes)), half);
+        const __m256 ux = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(a, px), cx), tx);
+        const __m256 uy = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(b, px), cyv), ty);
+        const __m256 q = _mm256_add_ps(_mm256_mul_ps(ux, ux), _mm256_mul_ps(uy, uy));
+        const __m256 inside = _mm256_cmp_ps(q, one, _CMP_LT_OQ);
+        if (_mm256_movemask_ps(inside) == 0) continue;
+        const __m256i step = _mm256_cvttps_epi32(_mm256_mul_ps(q, steps));
+        const __m256i inc = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), added, step, _mm256_castps_si256(inside), 4);
+        std::uint8_t* d = row + static_cast<std::ptrdiff_t>(x) * 4;
+        const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_adds_epu8(dst, inc));
+    }
+    return x;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 // The pixels xl..xr of one row of a glow. Each pixel's distance is worked out from its own
 // coordinates in the same operations whichever path takes it (four at a time with SSE2, or one
 // by one), so every pixel gets the same bytes however the row is cut.
@@ -357,6 +391,9 @@ void glow_row(std::uint8_t* row, int xl, int xr, float cy, const Transform2D& m,
               const GlowTables& t, bool additive) {
     const float cross_x = m.c * cy, cross_y = m.d * cy;
     int x = xl;
+#if defined(WISP_SOFT_RASTER_AVX2)
+    if (additive && kHasAvx2 && !t.added.empty()) x = glow_row_added_avx2(row, x, xr, cross_x, cross_y, m, t);
+#endif
 #if defined(__SSE2__)
     const __m128 a = _mm_set1_ps(m.a), b = _mm_set1_ps(m.b), cx = _mm_set1_ps(cross_x), cyv = _mm_set1_ps(cross_y);
     const __m128 tx = _mm_set1_ps(m.tx), ty = _mm_set1_ps(m.ty), half = _mm_set1_ps(0.5f), one = _mm_set1_ps(1.0f);

@@ -73,6 +73,11 @@ TEST(SoftRasterGlow, EveryPixelFollowsTheRuleWhateverTheShapeBlendOrCut) {
         {"a small glow past the edge", Transform2D::translation({2.2f, 58.6f}) * Transform2D::scaling(6, 6), {255, 255, 255, 255},
          {0, 0, 97, 61}},
         {"a faint glow", round, {30, 60, 255, 9}, {0, 0, 97, 61}},
+        // Large enough for the fade to be worked out up front.
+        {"a large glow past every edge", Transform2D::translation({50.5f, 29.2f}) * Transform2D::scaling(70, 64),
+         {200, 230, 255, 250}, {0, 0, 97, 61}},
+        {"a large glow, cut", Transform2D::translation({50.5f, 29.2f}) * Transform2D::scaling(70, 64), {200, 230, 255, 250},
+         {5, 3, 90, 57}},
     };
     for (const Case& c : cases)
         for (bool additive : {true, false}) {
