@@ -87,6 +87,12 @@ void shade_span(std::uint8_t* d, const float start[4], const float step[4], int 
         const int a = _mm_cvtsi128_si32(_mm_shuffle_epi32(q, 0xff));
         if (a == 0) continue;
         const __m128i rgb = _mm_and_si128(_mm_packs_epi32(q, zero), colour);
+        if (a == 255 && !additive) {
+            // Opaque: (c * 255 + d * 0 + 127) / 255 is c itself.
+            const std::int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_or_si128(rgb, opaque), zero));
+            std::memcpy(d, &bytes, 4);
+            continue;
+        }
         const __m128i av = _mm_set1_epi16(static_cast<short>(a));
         std::int32_t bytes;
         std::memcpy(&bytes, d, 4);
