@@ -387,7 +387,14 @@ __attribute__((target("avx2"))) int glow_row_added_avx2(std::uint8_t* row, int x
     return x;
 }
 
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+bool has_avx2() {
+    // Asked on first use, not while static objects are made: the feature bits may not be read yet.
+    static const bool yes = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return yes;
+}
 #endif
 
 // The pixels xl..xr of one row of a glow. Each pixel's distance is worked out from its own
@@ -398,7 +405,7 @@ void glow_row(std::uint8_t* row, int xl, int xr, float cy, const Transform2D& m,
     const float cross_x = m.c * cy, cross_y = m.d * cy;
     int x = xl;
 #if defined(WISP_SOFT_RASTER_AVX2)
-    if (additive && kHasAvx2 && !t.added.empty()) x = glow_row_added_avx2(row, x, xr, cross_x, cross_y, m, t);
+    if (additive && !t.added.empty() && has_avx2()) x = glow_row_added_avx2(row, x, xr, cross_x, cross_y, m, t);
 #endif
 #if defined(__SSE2__)
     const __m128 a = _mm_set1_ps(m.a), b = _mm_set1_ps(m.b), cx = _mm_set1_ps(cross_x), cyv = _mm_set1_ps(cross_y);
