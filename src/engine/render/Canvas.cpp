@@ -245,12 +245,13 @@ SDL_Rect Canvas::bounds_of(std::span<const Vec2> local, float pad) const {
     return intersect(box, clips_.back());
 }
 
-void Canvas::record(SDL_Rect bounds, std::uint64_t hash, bool whole, std::function<void()> paint) {
-    if (empty(bounds)) return;
+bool Canvas::record(SDL_Rect bounds, std::uint64_t hash, bool whole, std::function<void()> paint) {
+    if (empty(bounds)) return false;
     Hasher h;
     h.add(hash).add(full_).add(opacities_.back()).add(clips_.back());
     sink_->push_back({group_, h.value(), bounds, whole, full_, opacities_.back(), clips_.back(), std::move(paint)});
     ++stats_.calls_recorded;
+    return true;
 }
 
 // Compares this frame's calls with the last frame's, group by group: where the groups line up,
@@ -329,9 +330,14 @@ void Canvas::paint_damage() {
     for (const SDL_Rect& r : damage_.rects()) {
         write_ = r;
         SDL_RenderSetClipRect(renderer_, &r);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderFillRect(renderer_, &r);
+        // The backdrop, unless the first thing painted here is a layer that covers it anyway.
+        const auto first = std::find_if(current_.begin(), current_.end(),
+                                         [&](const Command& c) { return SDL_HasIntersection(&c.bounds, &r); });
+        if (first == current_.end() || !covers(*first, r)) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderFillRect(renderer_, &r);
+        }
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         for (const Command& c : current_) {
             if (!SDL_HasIntersection(&c.bounds, &r)) continue;
@@ -982,8 +988,21 @@ void Canvas::draw_layer(const Layer& layer) {
     // The copy ignores the clip and opacity of the moment, as the content was drawn with its own.
     const SDL_Rect clip = clips_.back();
     clips_.back() = clips_.front();
-    record(intersect(r, clips_.front()), h.value(), false, [this, id] { paint_layer(id); });
+    if (record(intersect(r, clips_.front()), h.value(), false, [this, id] { paint_layer(id); })) sink_->back().layer = id;
     clips_.back() = clip;
+}
+
+bool Canvas::covers(const Command& c, const SDL_Rect& r) const {
+    if (c.layer == 0) return false;
+    const auto it = layers_.find(c.layer);
+    if (it == layers_.end()) return false;
+    const LayerPixels& layer = it->second;
+    SDL_Rect inside{};
+    if (!SDL_IntersectRect(&layer.rect, &r, &inside) || inside.w != r.w || inside.h != r.h) return false;
+    // Painted now it starts from the backdrop itself; kept, its pixels are copied over all of it.
+    if (!layer.content.empty()) return true;
+    return soft_target_ ? layer.pixels.size() == static_cast<std::size_t>(layer.rect.w) * layer.rect.h * 4
+                        : layer.texture != nullptr;
 }
 
 // A layer whose content was drawn this frame is painted in place over the backdrop and kept;

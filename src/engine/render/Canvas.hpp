@@ -176,6 +176,7 @@ private:
         float opacity = 1;
         SDL_Rect clip{};
         std::function<void()> paint;
+        std::uint64_t layer = 0;  // the layer it copies, if that is what it does
     };
     struct LayerPixels {
         std::weak_ptr<const void> lifetime;
@@ -207,12 +208,14 @@ private:
     void paint_image(const ImageHandle& image, Rect dest, const ImageStyle& style);
     void paint_clear(Color color);
     void paint_layer(std::uint64_t id);
+    // Whether painting `c` first puts a layer's own pixels over the whole of `r`.
+    bool covers(const Command& c, const SDL_Rect& r) const;
     void flush(SDL_Texture* texture = nullptr, Blend blend = Blend::Normal);
 
     // Recording: the bounding box of local points through the transform, grown by `pad`
-    // pixels and cut to the clip.
+    // pixels and cut to the clip. record() says whether it kept the call (it touches something).
     SDL_Rect bounds_of(std::span<const Vec2> local, float pad) const;
-    void record(SDL_Rect bounds, std::uint64_t hash, bool whole, std::function<void()> paint);
+    bool record(SDL_Rect bounds, std::uint64_t hash, bool whole, std::function<void()> paint);
     void find_damage();
     void paint_damage();
     void run(const Command& command);

@@ -6,6 +6,14 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define WISP_SOFT_RASTER_AVX2 1
+#endif
+
 namespace engine::render {
 namespace {
 
@@ -15,8 +23,15 @@ struct Fixed {
     std::int64_t x, y;
 };
 
+// std::llround without the library call: a float times kSub is exact in a double, and so is
+// adding a half while it is far below 2^52.
+std::int64_t round_half_away(double v) {
+    if (!(std::fabs(v) < 0x1p50)) return std::llround(v);
+    return v >= 0 ? static_cast<std::int64_t>(v + 0.5) : -static_cast<std::int64_t>(0.5 - v);
+}
+
 Fixed to_fixed(const SDL_FPoint& p) {
-    return {std::llround(static_cast<double>(p.x) * kSub), std::llround(static_cast<double>(p.y) * kSub)};
+    return {round_half_away(static_cast<double>(p.x) * kSub), round_half_away(static_cast<double>(p.y) * kSub)};
 }
 
 // Edges on the top or the left of a (screen-clockwise) triangle own the pixels they cross.
@@ -53,6 +68,52 @@ void sample(const Texture& t, float u, float v, float out[4]) {
     }
 }
 
+#if defined(__SSE2__)
+// A span of colour-interpolated pixels, the four channels side by side in one register: each
+// channel is stepped, rounded and blended in the same operations as one by one (x / 255 as
+// (x * 0x8081) >> 23, exact below 65536), so the bytes are the same.
+void shade_span(std::uint8_t* d, const float start[4], const float step[4], int skip, int count, bool additive) {
+    __m128 c = _mm_loadu_ps(start);
+    const __m128 dc = _mm_loadu_ps(step);
+    for (int i = 0; i < skip; ++i) c = _mm_add_ps(c, dc);
+    const __m128 lo = _mm_setzero_ps(), hi = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+    const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(127), full = _mm_set1_epi16(255);
+    const __m128i by255 = _mm_set1_epi16(static_cast<short>(0x8081));
+    const __m128i colour = _mm_set_epi16(0, 0, 0, 0, 0, -1, -1, -1), opaque = _mm_set_epi16(0, 0, 0, 0, 255, 0, 0, 0);
+    for (int i = 0; i < count; ++i, d += 4) {
+        const __m128 p = c;
+        c = _mm_add_ps(c, dc);
+        const __m128i q = _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_max_ps(p, lo), hi), half));
+        const int a = _mm_cvtsi128_si32(_mm_shuffle_epi32(q, 0xff));
+        if (a == 0) continue;
+        const __m128i rgb = _mm_and_si128(_mm_packs_epi32(q, zero), colour);
+        if (a == 255 && !additive) {
+            // Opaque: (c * 255 + d * 0 + 127) / 255 is c itself.
+            const std::int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_or_si128(rgb, opaque), zero));
+            std::memcpy(d, &bytes, 4);
+            continue;
+        }
+        const __m128i av = _mm_set1_epi16(static_cast<short>(a));
+        std::int32_t bytes;
+        std::memcpy(&bytes, d, 4);
+        const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero);
+        __m128i out;
+        if (additive) {
+            // The alpha byte gets (0 * a + 127) / 255 = 0; the pack saturates at 255.
+            const __m128i inc = _mm_srli_epi16(_mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(rgb, av), round), by255), 7);
+            out = _mm_add_epi16(dst, inc);
+        } else {
+            const __m128i src = _mm_or_si128(rgb, opaque);
+            const __m128i sum = _mm_add_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(src, av), _mm_mullo_epi16(dst, _mm_sub_epi16(full, av))), round);
+            out = _mm_srli_epi16(_mm_mulhi_epu16(sum, by255), 7);
+        }
+        bytes = _mm_cvtsi128_si32(_mm_packus_epi16(out, zero));
+        std::memcpy(d, &bytes, 4);
+    }
+}
+#endif
+
 // Spans are worked out against `clip` and only the part inside `write` is changed, so a pixel
 // gets the same bytes whichever part of the triangle is painted.
 void triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Rect& write, const SDL_Vertex* v0, const SDL_Vertex* v1,
@@ -69,9 +130,13 @@ void triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Rect& write, const
     const auto hi = [](std::int64_t a, std::int64_t b, std::int64_t c) { return std::max({a, b, c}); };
     const int x_min = std::max<int>(clip.x, static_cast<int>(lo(p0.x, p1.x, p2.x) / kSub) - 1);
     const int x_max = std::min<int>(clip.x + clip.w - 1, static_cast<int>(hi(p0.x, p1.x, p2.x) / kSub) + 1);
-    const int y_min = std::max<int>(clip.y, static_cast<int>(lo(p0.y, p1.y, p2.y) / kSub) - 1);
-    const int y_max = std::min<int>(clip.y + clip.h - 1, static_cast<int>(hi(p0.y, p1.y, p2.y) / kSub) + 1);
+    // Only rows whose pixel centres lie between the highest and the lowest vertex can hold one.
+    const auto floor_div = [](std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); };
+    const std::int64_t top = lo(p0.y, p1.y, p2.y) - kSub / 2, bottom = hi(p0.y, p1.y, p2.y) - kSub / 2;
+    const int y_min = static_cast<int>(std::max<std::int64_t>(clip.y, -floor_div(-top, kSub)));
+    const int y_max = static_cast<int>(std::min<std::int64_t>(clip.y + clip.h - 1, floor_div(bottom, kSub)));
     if (x_min > x_max || y_min > y_max) return;
+    if (x_max < write.x || x_min > write.x + write.w - 1) return;  // nothing here to change
 
     // Edge function of a->b at p: positive inside; equals area times the opposite weight.
     struct Edge {
@@ -130,12 +195,13 @@ void triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Rect& write, const
             auto inside = [&](std::int64_t x) { return e->a * (x * kSub + kSub / 2) >= r; };
             const double cross = (static_cast<double>(r) * e->inv_a - kSub / 2) * (1.0 / kSub);
             if (e->a > 0) {
-                std::int64_t x = static_cast<std::int64_t>(std::ceil(cross));
+                // Truncated, not rounded up: the loops below settle the last step either way.
+                std::int64_t x = static_cast<std::int64_t>(cross);
                 while (x > xl && inside(x - 1)) --x;
                 while (!inside(x) && x <= xr) ++x;
                 xl = static_cast<int>(std::max<std::int64_t>(xl, x));
             } else {
-                std::int64_t x = static_cast<std::int64_t>(std::floor(cross));
+                std::int64_t x = static_cast<std::int64_t>(cross);
                 while (x < xr && inside(x + 1)) ++x;
                 while (!inside(x) && x >= xl) --x;
                 xr = static_cast<int>(std::min<std::int64_t>(xr, x));
@@ -169,7 +235,25 @@ void triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Rect& write, const
             const int ia = 255 - a;
             const int r = clamp8(c[0]) * a + 127, g = clamp8(c[1]) * a + 127, b = clamp8(c[2]) * a + 127;
             const int alpha = 255 * a + 127;
-            for (int x = wl; x <= wr; ++x, d += 4) {
+            int x = wl;
+#if defined(__SSE2__)
+            // Four pixels at a time in 16 bits: the sums stay below 65536, and x / 255 is
+            // (x * 0x8081) >> 23 for every such x.
+            const __m128i source = _mm_set_epi16(static_cast<short>(alpha), static_cast<short>(b), static_cast<short>(g),
+                                                 static_cast<short>(r), static_cast<short>(alpha), static_cast<short>(b),
+                                                 static_cast<short>(g), static_cast<short>(r));
+            const __m128i keep = _mm_set1_epi16(static_cast<short>(ia)), zero = _mm_setzero_si128();
+            const __m128i by255 = _mm_set1_epi16(static_cast<short>(0x8081));
+            auto blend = [&](__m128i dst16) {
+                return _mm_srli_epi16(_mm_mulhi_epu16(_mm_add_epi16(source, _mm_mullo_epi16(dst16, keep)), by255), 7);
+            };
+            for (; x + 3 <= wr; x += 4, d += 16) {
+                const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+                const __m128i out = _mm_packus_epi16(blend(_mm_unpacklo_epi8(dst, zero)), blend(_mm_unpackhi_epi8(dst, zero)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+            }
+#endif
+            for (; x <= wr; ++x, d += 4) {
                 d[0] = static_cast<std::uint8_t>((r + d[0] * ia) / 255);
                 d[1] = static_cast<std::uint8_t>((g + d[1] * ia) / 255);
                 d[2] = static_cast<std::uint8_t>((b + d[2] * ia) / 255);
@@ -177,6 +261,12 @@ void triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Rect& write, const
             }
             continue;
         }
+#if defined(__SSE2__)
+        if (!tex) {
+            shade_span(d, c, dc_dx, wl - xl, wr - wl + 1, additive);
+            continue;
+        }
+#endif
         float u = 0, v = 0;
         if (tex) {
             u = v0->tex_coord.x + (v1->tex_coord.x - v0->tex_coord.x) * l1 + (v2->tex_coord.x - v0->tex_coord.x) * l2;
@@ -211,6 +301,158 @@ void triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Rect& write, const
                 d[3] = static_cast<std::uint8_t>((255 * a + d[3] * ia + 127) / 255);
             }
         }
+    }
+}
+
+
+// What a glow's pixels take from the fade: the alpha at each step of the fade, and for an
+// additive glow the bytes it adds there. A large glow has them worked out up front, a small one
+// pixel by pixel, to the same bytes.
+struct GlowTables {
+    std::span<const float> fade;
+    int color_a = 0;
+    std::vector<std::uint8_t> alpha;  // by step; empty when worked out pixel by pixel
+    std::vector<std::uint32_t> added; // by step, for a large additive glow
+    std::uint32_t increment[256]{};   // by alpha
+    float steps = 0;
+
+    GlowTables(std::span<const float> f, SDL_Color color, long long pixels, bool additive)
+        : fade(f), color_a(color.a), steps(static_cast<float>(f.size())) {
+        for (int a = 0; a < 256; ++a) {
+            const std::uint8_t bytes[4] = {static_cast<std::uint8_t>((color.r * a + 127) / 255),
+                                           static_cast<std::uint8_t>((color.g * a + 127) / 255),
+                                           static_cast<std::uint8_t>((color.b * a + 127) / 255), 0};
+            std::memcpy(&increment[a], bytes, 4);
+        }
+        if (pixels <= static_cast<long long>(f.size())) return;
+        // A squared distance just under 1 can round up to fade.size() steps: the extra entry
+        // repeats the last.
+        alpha.resize(f.size() + 1);
+        for (std::size_t i = 0; i < f.size(); ++i) alpha[i] = clamp8(color.a * f[i]);
+        alpha.back() = alpha[f.size() - 1];
+        if (!additive) return;
+        added.resize(alpha.size());
+        for (std::size_t i = 0; i < alpha.size(); ++i) added[i] = increment[alpha[i]];
+    }
+    int alpha_at(std::size_t step) const {
+        return alpha.empty() ? clamp8(color_a * fade[std::min(step, fade.size() - 1)]) : alpha[step];
+    }
+    std::uint32_t added_at(std::size_t step) const { return added.empty() ? increment[alpha_at(step)] : added[step]; }
+};
+
+// One pixel of a glow at the squared distance q from its centre (in its own units).
+inline void glow_pixel(std::uint8_t* d, float q, SDL_Color color, const GlowTables& t, bool additive) {
+    if (q >= 1.0f) return;
+    const std::size_t step = static_cast<std::size_t>(q * t.steps);
+    if (additive) {
+        std::uint8_t inc[4];
+        const std::uint32_t bytes = t.added_at(step);
+        std::memcpy(inc, &bytes, 4);
+        for (int k = 0; k < 3; ++k) d[k] = static_cast<std::uint8_t>(std::min(255, d[k] + inc[k]));
+        return;
+    }
+    const int a = t.alpha_at(step);
+    if (a == 0) return;
+    const int ia = 255 - a;
+    d[0] = static_cast<std::uint8_t>((color.r * a + d[0] * ia + 127) / 255);
+    d[1] = static_cast<std::uint8_t>((color.g * a + d[1] * ia + 127) / 255);
+    d[2] = static_cast<std::uint8_t>((color.b * a + d[2] * ia + 127) / 255);
+    d[3] = static_cast<std::uint8_t>((255 * a + d[3] * ia + 127) / 255);
+}
+
+#if defined(WISP_SOFT_RASTER_AVX2)
+// The additive pixels of a large glow's row eight at a time, where the processor has AVX2 (its
+// gather looks the eight steps up at once); the same operations per pixel as below, without
+// fused multiply-adds. Returns the first pixel it left.
+__attribute__((target("avx2"))) int glow_row_added_avx2(std::uint8_t* row, int x, int xr, float cross_x, float cross_y,
+                                                        const Transform2D& m, const GlowTables& t) {
+    const __m256 a = _mm256_set1_ps(m.a), b = _mm256_set1_ps(m.b), cx = _mm256_set1_ps(cross_x);
+    const __m256 cyv = _mm256_set1_ps(cross_y), tx = _mm256_set1_ps(m.tx), ty = _mm256_set1_ps(m.ty);
+    const __m256 half = _mm256_set1_ps(0.5f), one = _mm256_set1_ps(1.0f), steps = _mm256_set1_ps(t.steps);
+    const __m256i lanes = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    const int* added = reinterpret_cast<const int*>(t.added.data());
+    for (; x + 7 <= xr; x += 8) {
+        const __m256 px = _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), lanes)), half);
+        const __m256 ux = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(a, px), cx), tx);
+        const __m256 uy = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(b, px), cyv), ty);
+        const __m256 q = _mm256_add_ps(_mm256_mul_ps(ux, ux), _mm256_mul_ps(uy, uy));
+        const __m256 inside = _mm256_cmp_ps(q, one, _CMP_LT_OQ);
+        if (_mm256_movemask_ps(inside) == 0) continue;
+        const __m256i step = _mm256_cvttps_epi32(_mm256_mul_ps(q, steps));
+        const __m256i inc = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), added, step, _mm256_castps_si256(inside), 4);
+        std::uint8_t* d = row + static_cast<std::ptrdiff_t>(x) * 4;
+        const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_adds_epu8(dst, inc));
+    }
+    return x;
+}
+
+bool has_avx2() {
+    // Asked on first use, not while static objects are made: the feature bits may not be read yet.
+    static const bool yes = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return yes;
+}
+#endif
+
+// The pixels xl..xr of one row of a glow. Each pixel's distance is worked out from its own
+// coordinates in the same operations whichever path takes it (four at a time with SSE2, or one
+// by one), so every pixel gets the same bytes however the row is cut.
+void glow_row(std::uint8_t* row, int xl, int xr, float cy, const Transform2D& m, SDL_Color color,
+              const GlowTables& t, bool additive) {
+    const float cross_x = m.c * cy, cross_y = m.d * cy;
+    int x = xl;
+#if defined(WISP_SOFT_RASTER_AVX2)
+    if (additive && !t.added.empty() && has_avx2()) x = glow_row_added_avx2(row, x, xr, cross_x, cross_y, m, t);
+#endif
+#if defined(__SSE2__)
+    const __m128 a = _mm_set1_ps(m.a), b = _mm_set1_ps(m.b), cx = _mm_set1_ps(cross_x), cyv = _mm_set1_ps(cross_y);
+    const __m128 tx = _mm_set1_ps(m.tx), ty = _mm_set1_ps(m.ty), half = _mm_set1_ps(0.5f), one = _mm_set1_ps(1.0f);
+    const __m128 steps = _mm_set1_ps(t.steps);
+    const __m128i lanes = _mm_set_epi32(3, 2, 1, 0), zero = _mm_setzero_si128();
+    const __m128i source = _mm_set_epi16(255, color.b, color.g, color.r, 255, color.b, color.g, color.r);
+    const __m128i full = _mm_set1_epi16(255), round = _mm_set1_epi16(127);
+    const __m128i by255 = _mm_set1_epi16(static_cast<short>(0x8081));
+    for (; x + 3 <= xr; x += 4) {
+        const __m128 px = _mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), lanes)), half);
+        const __m128 ux = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, px), cx), tx);
+        const __m128 uy = _mm_add_ps(_mm_add_ps(_mm_mul_ps(b, px), cyv), ty);
+        const __m128 q = _mm_add_ps(_mm_mul_ps(ux, ux), _mm_mul_ps(uy, uy));
+        const int inside = _mm_movemask_ps(_mm_cmplt_ps(q, one));
+        if (inside == 0) continue;
+        alignas(16) std::int32_t step[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(step), _mm_cvttps_epi32(_mm_mul_ps(q, steps)));
+        std::uint8_t* d = row + static_cast<std::ptrdiff_t>(x) * 4;
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        if (additive) {
+            auto inc = [&](int k) { return static_cast<int>((inside >> k & 1) ? t.added_at(step[k]) : 0); };
+            // Built in registers: a vector loaded from four separate stores would stall.
+            const __m128i sum = _mm_adds_epu8(dst, _mm_set_epi32(inc(3), inc(2), inc(1), inc(0)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), sum);
+            continue;
+        }
+        short alpha[4];
+        for (int k = 0; k < 4; ++k) alpha[k] = static_cast<short>((inside >> k & 1) ? t.alpha_at(step[k]) : 0);
+        // (c * a + d * (255 - a) + 127) / 255 per channel, in 16 bits: the sum stays below
+        // 65536, and x / 255 is (x * 0x8081) >> 23 for every such x.
+        auto blend = [&](__m128i dst16, short a0, short a1) {
+            const __m128i av = _mm_set_epi16(a1, a1, a1, a1, a0, a0, a0, a0);
+            const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(source, av),
+                                                            _mm_mullo_epi16(dst16, _mm_sub_epi16(full, av))),
+                                              round);
+            return _mm_srli_epi16(_mm_mulhi_epu16(sum, by255), 7);
+        };
+        const __m128i lo = blend(_mm_unpacklo_epi8(dst, zero), alpha[0], alpha[1]);
+        const __m128i hi = blend(_mm_unpackhi_epi8(dst, zero), alpha[2], alpha[3]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x <= xr; ++x) {
+        const float px = x + 0.5f;
+        const float ux = m.a * px + cross_x + m.tx, uy = m.b * px + cross_y + m.ty;
+        glow_pixel(row + static_cast<std::ptrdiff_t>(x) * 4, ux * ux + uy * uy, color, t, additive);
     }
 }
 
@@ -268,18 +510,7 @@ void soft_raster_glow(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect&
     const int py1 = std::min(written.y + written.h - 1, static_cast<int>(std::ceil(y1)));
     if (px0 > px1 || py0 > py1) return;
 
-    // The blend worked out once per alpha, and the alpha once per step of the fade.
-    std::vector<std::uint8_t> alpha_at(fade.size());
-    for (std::size_t i = 0; i < fade.size(); ++i) alpha_at[i] = clamp8(color.a * fade[i]);
-    std::uint8_t add[3][256];
-    for (int a = 0; a < 256; ++a) {
-        add[0][a] = static_cast<std::uint8_t>((color.r * a + 127) / 255);
-        add[1][a] = static_cast<std::uint8_t>((color.g * a + 127) / 255);
-        add[2][a] = static_cast<std::uint8_t>((color.b * a + 127) / 255);
-    }
-    const float steps = static_cast<float>(fade.size());
-    const std::size_t last = fade.size() - 1;
-    const int r = color.r, g = color.g, b = color.b;
+    const GlowTables tables(fade, color, static_cast<long long>(px1 - px0 + 1) * (py1 - py0 + 1), additive);
     auto* base = static_cast<std::uint8_t*>(target->pixels);
     for (int y = py0; y <= py1; ++y) {
         // On this row the glow's coordinates are u + x * du; where |u + x du| < 1 bounds the
@@ -296,25 +527,7 @@ void soft_raster_glow(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect&
             xl = std::max(xl, static_cast<int>(std::floor((-qb - root) / (2 * qa))) - 1);
             xr = std::min(xr, static_cast<int>(std::ceil((-qb + root) / (2 * qa))) + 1);
         }
-        std::uint8_t* d = base + static_cast<std::ptrdiff_t>(y) * target->pitch + xl * 4;
-        for (int x = xl; x <= xr; ++x, d += 4) {
-            const Vec2 u = to_unit.apply({x + 0.5f, cy});
-            const float q = u.x * u.x + u.y * u.y;
-            if (q >= 1.0f) continue;
-            const int a = alpha_at[std::min(static_cast<std::size_t>(q * steps), last)];
-            if (a == 0) continue;
-            if (additive) {
-                d[0] = static_cast<std::uint8_t>(std::min(255, d[0] + add[0][a]));
-                d[1] = static_cast<std::uint8_t>(std::min(255, d[1] + add[1][a]));
-                d[2] = static_cast<std::uint8_t>(std::min(255, d[2] + add[2][a]));
-            } else {
-                const int ia = 255 - a;
-                d[0] = static_cast<std::uint8_t>((r * a + d[0] * ia + 127) / 255);
-                d[1] = static_cast<std::uint8_t>((g * a + d[1] * ia + 127) / 255);
-                d[2] = static_cast<std::uint8_t>((b * a + d[2] * ia + 127) / 255);
-                d[3] = static_cast<std::uint8_t>((255 * a + d[3] * ia + 127) / 255);
-            }
-        }
+        glow_row(base + static_cast<std::ptrdiff_t>(y) * target->pitch, xl, xr, cy, to_unit, color, tables, additive);
     }
 }
 
