@@ -54,7 +54,7 @@ std::string RecordFile::encode(std::string_view type_name, int version, std::str
     return out;
 }
 
-Result<RecordFile::Contents> RecordFile::decode(std::string_view bytes) {
+Result<RecordFile::View> RecordFile::decode_view(std::string_view bytes) {
     if (bytes.empty()) return Error::corrupt("the file is empty");
     std::size_t pos = 0;
     auto next_line = [&](std::string_view& line) {
@@ -67,7 +67,7 @@ Result<RecordFile::Contents> RecordFile::decode(std::string_view bytes) {
     std::string_view line;
     if (!next_line(line) || line != kMagic) return Error::corrupt("not a record file");
 
-    Contents contents;
+    View contents;
     bool have_type = false, have_version = false, have_length = false, have_crc = false;
     std::size_t length = 0;
     std::uint32_t crc = 0;
@@ -78,7 +78,7 @@ Result<RecordFile::Contents> RecordFile::decode(std::string_view bytes) {
         if (colon == std::string_view::npos) return Error::corrupt("a header line is damaged");
         std::string_view key = line.substr(0, colon), value = line.substr(colon + 2);
         if (key == "type") {
-            contents.type_name = std::string(value);
+            contents.type_name = value;
             have_type = true;
         } else if (key == "version") {
             have_version = parse_number(value, contents.version);
@@ -100,8 +100,14 @@ Result<RecordFile::Contents> RecordFile::decode(std::string_view bytes) {
                               std::to_string(length) + " bytes)");
     if (payload.size() > length) return Error::corrupt("the file has trailing bytes");
     if (crc32(payload) != crc) return Error::corrupt("the checksum does not match");
-    contents.payload = std::string(payload);
+    contents.payload = payload;
     return contents;
+}
+
+Result<RecordFile::Contents> RecordFile::decode(std::string_view bytes) {
+    auto view = decode_view(bytes);
+    if (!view) return view.full_error();
+    return Contents{std::string(view->type_name), view->version, std::string(view->payload)};
 }
 
 Error RecordFile::deserialize_failure(Error error) {
@@ -120,24 +126,43 @@ Result<void> RecordFile::save_payload(const std::filesystem::path& path, std::st
     return result;
 }
 
-Result<json::Json> RecordFile::load_payload(const std::filesystem::path& path,
-                                            std::string_view type_name) {
+Result<std::string> RecordFile::read_checked(const std::filesystem::path& path, std::string_view type_name,
+                                             std::size_t& payload_at) {
     auto bytes = AtomicFile::read_file(path);
     if (!bytes) {
         if (bytes.not_found()) return bytes.full_error();
         return deserialize_failure(bytes.full_error());
     }
-    auto contents = decode(*bytes);
+    auto contents = decode_view(*bytes);
     if (!contents)
         return deserialize_failure(Error::corrupt(path.string() + ": " + contents.error()));
     if (contents->type_name != type_name)
         return deserialize_failure(Error::corrupt(path.string() + " holds a " +
-                                                  contents->type_name + ", not a " +
+                                                  std::string(contents->type_name) + ", not a " +
                                                   std::string(type_name)));
-    auto parsed = json::parse(contents->payload);
+    payload_at = static_cast<std::size_t>(contents->payload.data() - bytes->data());
+    return std::move(*bytes);
+}
+
+Result<json::Json> RecordFile::load_payload(const std::filesystem::path& path,
+                                            std::string_view type_name) {
+    std::size_t payload_at = 0;
+    auto bytes = read_checked(path, type_name, payload_at);
+    if (!bytes) return bytes.full_error();
+    auto parsed = json::parse(std::string_view(*bytes).substr(payload_at));
     if (!parsed)
         return deserialize_failure(Error::corrupt(path.string() + ": the payload is not JSON"));
     return std::move(*parsed);
+}
+
+Result<void> RecordFile::load_tree(const std::filesystem::path& path, std::string_view type_name,
+                                   json::JsonTree& tree) {
+    std::size_t payload_at = 0;
+    auto bytes = read_checked(path, type_name, payload_at);
+    if (!bytes) return bytes.full_error();
+    if (!tree.parse(std::string_view(*bytes).substr(payload_at)))
+        return deserialize_failure(Error::corrupt(path.string() + ": the payload is not JSON"));
+    return {};
 }
 
 Result<std::filesystem::path> keep_aside(const std::filesystem::path& path) {

@@ -22,6 +22,9 @@
 
 #include "engine/data/Console.hpp"
 #include "engine/data/Json.hpp"
+#include "engine/data/JsonTree.hpp"
+#include "engine/data/JsonTreeReader.hpp"
+#include "engine/data/JsonWriter.hpp"
 #include "engine/data/Result.hpp"
 
 namespace engine::data {
@@ -47,22 +50,40 @@ class RecordFile {
     // (or Failed for an I/O error).
     static Result<json::Json> load_payload(const std::filesystem::path& path,
                                            std::string_view type_name);
+    // The same, parsed into `tree` (which load_record reads records from).
+    static Result<void> load_tree(const std::filesystem::path& path, std::string_view type_name,
+                                  json::JsonTree& tree);
     // Logs the deserialize failure line and returns the error.
     static Error deserialize_failure(Error error);
+
+  private:
+    struct View {
+        std::string_view type_name;
+        int version = 0;
+        std::string_view payload;
+    };
+    static Result<View> decode_view(std::string_view bytes);
+    // Reads the file and checks its header for `type_name`; gives the bytes, whose JSON starts
+    // at `payload_at`.
+    static Result<std::string> read_checked(const std::filesystem::path& path, std::string_view type_name,
+                                            std::size_t& payload_at);
 };
 
 template <class T>
 Result<void> save_record(const std::filesystem::path& path, std::string_view type_name,
                          const T& record, int version = 1) {
-    return RecordFile::save_payload(path, type_name, version, json::to_text(record));
+    std::string payload;
+    json::append_text(payload, record);
+    return RecordFile::save_payload(path, type_name, version, payload);
 }
 
 template <class T>
 Result<T> load_record(const std::filesystem::path& path, std::string_view type_name) {
-    auto payload = RecordFile::load_payload(path, type_name);
-    if (!payload) return payload.full_error();
+    // One tree per thread keeps its buffers from load to load.
+    thread_local json::JsonTree tree;
+    if (auto loaded = RecordFile::load_tree(path, type_name, tree); !loaded) return loaded.full_error();
     T record{};
-    if (!json::read(*payload, record))
+    if (!json::read_tree(tree, 0, record))
         return RecordFile::deserialize_failure(
             Error::corrupt(path.string() + " does not hold a " + std::string(type_name)));
     return record;
