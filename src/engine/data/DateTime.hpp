@@ -130,9 +130,8 @@ struct Adapter<engine::data::DateTime> {
     }
     static Json write(const engine::data::DateTime& value) { return value.ToIsoString(); }
     static bool read_tree(const JsonTree& tree, std::uint32_t index, engine::data::DateTime& out) {
-        const JsonTree::Node& node = tree.at(index);
-        if (node.kind != JsonTree::Kind::String) return false;
-        auto parsed = engine::data::DateTime::Parse(node.text);
+        if (tree.kind(index) != JsonTree::Kind::String) return false;
+        auto parsed = engine::data::DateTime::Parse(tree.text(index));
         if (!parsed) return false;
         out = *parsed;
         return true;

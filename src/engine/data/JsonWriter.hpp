@@ -6,6 +6,10 @@
 //
 // An adapted type may add `static void write_text(std::string& out, const T&)` to its Adapter
 // to be written directly; one without it is written through its Json form.
+//
+// append_text(out, value, cache) takes a cache of element texts (JsonTextCache.hpp): the
+// elements of vectors of the types it keeps are written through it, so an element that has
+// not changed since the last write is copied, not written again.
 
 #include <charconv>
 #include <cstdint>
@@ -17,8 +21,17 @@
 
 namespace engine::json {
 
+// Caches nothing.
+struct NoTextCache {};
+
+template <class T, class Cache>
+void append_text(std::string& out, const T& value, Cache& cache);
+
 template <class T>
-void append_text(std::string& out, const T& value);
+void append_text(std::string& out, const T& value) {
+    NoTextCache none;
+    append_text(out, value, none);
+}
 
 namespace detail {
 
@@ -99,8 +112,10 @@ void append_integer(std::string& out, Int value) {
     out.append(digits, end);
 }
 
+template <class Cache>
 struct TextWriter {
     std::string& out;
+    Cache& cache;
     bool first = true;
     template <class T>
     void operator()(const char* name, const T& member) {
@@ -109,7 +124,7 @@ struct TextWriter {
         out += '"';
         out += name;  // member names are plain identifiers: nothing to escape
         out += "\":";
-        append_text(out, member);
+        append_text(out, member, cache);
     }
 };
 
@@ -119,16 +134,16 @@ concept WritesText = requires(std::string& out, const T& value) { Adapter<T>::wr
 }  // namespace detail
 
 // A record's members as a JSON object, whatever its adapter says (adapters call it).
-template <class T>
-void append_record(std::string& out, const T& record) {
+template <class T, class Cache = NoTextCache>
+void append_record(std::string& out, const T& record, Cache&& cache = {}) {
     out += '{';
-    detail::TextWriter writer{out};
+    detail::TextWriter<std::remove_reference_t<Cache>> writer{out, cache};
     record.visit(writer);
     out += '}';
 }
 
-template <class T>
-void append_text(std::string& out, const T& value) {
+template <class T, class Cache>
+void append_text(std::string& out, const T& value, Cache& cache) {
     if constexpr (std::is_same_v<T, Json>) {
         out += dump(value);
     } else if constexpr (detail::WritesText<T>) {
@@ -147,15 +162,16 @@ void append_text(std::string& out, const T& value) {
     } else if constexpr (std::is_same_v<T, std::string>) {
         detail::append_string(out, value);
     } else if constexpr (IsOptional<T>::value) {
-        if (value) append_text(out, *value);
+        if (value) append_text(out, *value, cache);
         else out += "null";
     } else if constexpr (IsVector<T>::value) {
         out += '[';
-        bool first = true;
-        for (const auto& element : value) {
-            if (!first) out += ',';
-            first = false;
-            append_text(out, element);
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (i != 0) out += ',';
+            if constexpr (requires { cache.template elements<typename T::value_type>(); })
+                cache.template elements<typename T::value_type>().append(out, i, value[i]);
+            else
+                append_text(out, value[i], cache);
         }
         out += ']';
     } else if constexpr (IsStringMap<T>::value) {
@@ -166,11 +182,11 @@ void append_text(std::string& out, const T& value) {
             first = false;
             detail::append_string(out, k);
             out += ':';
-            append_text(out, v);
+            append_text(out, v, cache);
         }
         out += '}';
     } else if constexpr (data::Record<T>) {
-        append_record(out, value);
+        append_record(out, value, cache);
     } else {
         static_assert(sizeof(T) == 0, "no JSON mapping for this type");
     }

@@ -38,9 +38,15 @@ std::uint32_t RecordFile::crc32(std::string_view bytes) {
 }
 
 std::string RecordFile::encode(std::string_view type_name, int version, std::string_view payload) {
+    std::string out;
+    encode_into(out, type_name, version, payload);
+    return out;
+}
+
+void RecordFile::encode_into(std::string& out, std::string_view type_name, int version, std::string_view payload) {
     char crc[16];
     std::snprintf(crc, sizeof crc, "%08x", crc32(payload));
-    std::string out;
+    out.clear();
     out.reserve(payload.size() + 96);
     out += kMagic;
     out += "\ntype: ";
@@ -51,7 +57,6 @@ std::string RecordFile::encode(std::string_view type_name, int version, std::str
     out += crc;
     out += "\n\n";
     out += payload;
-    return out;
 }
 
 Result<RecordFile::View> RecordFile::decode_view(std::string_view bytes) {
@@ -120,8 +125,11 @@ Result<void> RecordFile::save_payload(const std::filesystem::path& path, std::st
     Result<void> result;
     if (type_name.empty() || type_name.find('\n') != std::string_view::npos)
         result = Error::failed("the record type name is empty or spans lines");
-    else
-        result = AtomicFile::replace(path, encode(type_name, version, payload));
+    else {
+        thread_local std::string bytes;
+        encode_into(bytes, type_name, version, payload);
+        result = AtomicFile::replace(path, bytes);
+    }
     if (!result) Console::error("Failed to serialize. Reason: " + result.error());
     return result;
 }
@@ -160,7 +168,8 @@ Result<void> RecordFile::load_tree(const std::filesystem::path& path, std::strin
     std::size_t payload_at = 0;
     auto bytes = read_checked(path, type_name, payload_at);
     if (!bytes) return bytes.full_error();
-    if (!tree.parse(std::string_view(*bytes).substr(payload_at)))
+    // The payload runs to the end of the bytes; what lies beyond it in their buffer may be read.
+    if (!tree.parse(std::string_view(*bytes).substr(payload_at), bytes->capacity() - bytes->size()))
         return deserialize_failure(Error::corrupt(path.string() + ": the payload is not JSON"));
     return {};
 }

@@ -24,6 +24,7 @@
 #include "engine/data/Json.hpp"
 #include "engine/data/JsonTree.hpp"
 #include "engine/data/JsonTreeReader.hpp"
+#include "engine/data/JsonTextCache.hpp"
 #include "engine/data/JsonWriter.hpp"
 #include "engine/data/Result.hpp"
 
@@ -38,6 +39,8 @@ class RecordFile {
     };
 
     static std::string encode(std::string_view type_name, int version, std::string_view payload);
+    // The same into `out`, replacing what it held (its buffer is kept).
+    static void encode_into(std::string& out, std::string_view type_name, int version, std::string_view payload);
     // Checks the header, length and checksum; fails with ErrorKind::Corrupt otherwise.
     static Result<Contents> decode(std::string_view bytes);
     static std::uint32_t crc32(std::string_view bytes);
@@ -69,12 +72,22 @@ class RecordFile {
                                             std::size_t& payload_at);
 };
 
+// Writes the record's JSON straight into a buffer kept from save to save; `cache` (see
+// JsonTextCache.hpp) lets elements that did not change since the last save be copied.
+template <class T, class Cache>
+Result<void> save_record(const std::filesystem::path& path, std::string_view type_name,
+                         const T& record, Cache& cache, int version = 1) {
+    thread_local std::string payload;
+    payload.clear();
+    json::append_text(payload, record, cache);
+    return RecordFile::save_payload(path, type_name, version, payload);
+}
+
 template <class T>
 Result<void> save_record(const std::filesystem::path& path, std::string_view type_name,
                          const T& record, int version = 1) {
-    std::string payload;
-    json::append_text(payload, record);
-    return RecordFile::save_payload(path, type_name, version, payload);
+    json::NoTextCache none;
+    return save_record(path, type_name, record, none, version);
 }
 
 template <class T>
@@ -83,7 +96,7 @@ Result<T> load_record(const std::filesystem::path& path, std::string_view type_n
     thread_local json::JsonTree tree;
     if (auto loaded = RecordFile::load_tree(path, type_name, tree); !loaded) return loaded.full_error();
     T record{};
-    if (!json::read_tree(tree, 0, record))
+    if (!json::read_tree(tree, json::JsonTree::root(), record))
         return RecordFile::deserialize_failure(
             Error::corrupt(path.string() + " does not hold a " + std::string(type_name)));
     return record;

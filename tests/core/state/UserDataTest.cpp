@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "core/GameFixture.hpp"
@@ -154,6 +155,30 @@ TEST_F(UserRecordTest, TheFileHoldsTheBytesOfTheJsonTreeWriterAndOldFilesLoad) {
     ASSERT_TRUE(UserData::SaveUser());
     // The same bytes, header and all, as the file the tree writer made for the same record.
     EXPECT_EQ(FileText(dir / "User.dat"), engine::data::RecordFile::encode("User", 1, tree_text));
+
+    // Saves after changes that keep some list elements and change others still give exactly
+    // that writer's bytes: the texts kept from the last save are used only for what is equal.
+    const std::vector<std::function<void(User&)>> changes = {
+        [](User& u) { u.journal.entries[1].message = "edited"; },
+        [](User& u) { u.journal.entries[0].created = u.journal.entries[0].created.ToUniversalTime(); },
+        [](User& u) {  // the same ticks, another kind
+            auto& t = u.painting.saved[2].created_at;
+            t = engine::data::DateTime(t.Ticks(), engine::data::DateTimeKind::Utc);
+        },
+        [](User& u) { u.painting.saved[0].user_painting_words[1] = u.wordData.words[0]; },
+        [](User& u) { u.painting.saved.erase(u.painting.saved.begin()); },
+        [](User& u) { u.journal.entries.insert(u.journal.entries.begin(), Entry{}); },
+        [](User& u) { u.journal.entries.pop_back(); },
+        [](User& u) { u.painting.saved[0].bytes = {1, 2, 3}; },  // not stored: the same text
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE("change " + std::to_string(i));
+        changes[i](UserData::User());
+        ASSERT_TRUE(UserData::SaveUser());
+        EXPECT_EQ(FileText(dir / "User.dat"),
+                  engine::data::RecordFile::encode("User", 1, engine::json::to_text(UserData::User())));
+    }
+    UserData::User() = rich;
 
     // A file of that writer, its keys in another order and an unknown one added, loads whole.
     auto reordered = engine::json::parse(tree_text);

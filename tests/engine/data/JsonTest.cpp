@@ -275,7 +275,7 @@ void ExpectTreeReadsLikeJson(const std::string& text) {
     T by_json, by_tree;
     const bool json_read = engine::json::from_text(text, by_json);
     engine::json::JsonTree tree;
-    const bool tree_read = tree.parse(text) && engine::json::read_tree(tree, 0, by_tree);
+    const bool tree_read = tree.parse(text) && engine::json::read_tree(tree, tree.root(), by_tree);
     EXPECT_EQ(tree_read, json_read);
     EXPECT_EQ(engine::json::to_text(by_tree), engine::json::to_text(by_json));
 }
