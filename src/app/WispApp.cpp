@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <future>
+#include <thread>
 
 #include "app/ScriptDriver.hpp"
 #include "app/Scenes.hpp"
@@ -56,6 +57,10 @@ WispApp::~WispApp() {
         SoundManager::ForgetPrepared();
         SoundManager::SetAudio(nullptr);
         Services::Get() = Services{};
+        // The built-in service stops (its database closed) while the rest is taken down.
+        std::thread stopping([service = std::move(parts_->service)]() mutable { service.reset(); });
+        parts_.reset();
+        stopping.join();
     }
 }
 
