@@ -92,8 +92,8 @@ Result<void> save_record(const std::filesystem::path& path, std::string_view typ
 
 template <class T>
 Result<T> load_record(const std::filesystem::path& path, std::string_view type_name) {
-    // One tree per thread keeps its buffers from load to load.
-    thread_local json::JsonTree tree;
+    // A record is loaded once a run or so: the parser's buffers go with the tree.
+    json::JsonTree tree;
     if (auto loaded = RecordFile::load_tree(path, type_name, tree); !loaded) return loaded.full_error();
     T record{};
     if (!json::read_tree(tree, json::JsonTree::root(), record))
