@@ -20,6 +20,7 @@
 
 #include "core/net/Services.hpp"
 #include "core/state/UserData.hpp"
+#include "engine/data/AtomicFile.hpp"
 #include "engine/data/DateTime.hpp"
 #include "engine/data/RecordFile.hpp"
 
@@ -168,6 +169,14 @@ void BM_RawWrite(benchmark::State& state) {
     }
 }
 
+// What the save's safe replacement alone costs with the same bytes: a temporary file written
+// and fsynced, renamed over the file, the folder fsynced.
+void BM_AtomicReplace(benchmark::State& state) {
+    const std::string bytes = Bytes();
+    const auto path = Dir() / "replaced.bin";
+    for (auto _ : state) benchmark::DoNotOptimize(engine::data::AtomicFile::replace(path, bytes));
+}
+
 void BM_RawRead(benchmark::State& state) {
     const std::string bytes = Bytes();
     const auto path = (Dir() / "raw.bin").string();
@@ -193,6 +202,7 @@ void BM_SimdjsonParse(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AtomicReplace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UserSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UserSaveAfterOneEdit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UserSaveWritingEverything)->Unit(benchmark::kMillisecond);
