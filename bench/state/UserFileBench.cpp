@@ -1,25 +1,50 @@
 // Saving and loading User.dat for a long-time user (1,000 saved paintings and 1,000 journal
-// entries), against a raw write and read of the same bytes in the same run.
+// entries), against a raw write (with an fsync) and read of the same bytes, and a simdjson
+// parse of its JSON, in the same run; and the same through the Json tree mapper, which the
+// record files used before.
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <simdjson.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "core/net/Services.hpp"
 #include "core/state/UserData.hpp"
+#include "engine/data/AtomicFile.hpp"
 #include "engine/data/DateTime.hpp"
+#include "engine/data/RecordFile.hpp"
 
 namespace {
 
-// The run's own folder, removed when the run ends.
+constexpr const char* kPrefix = "wisp-bench-user-file-";
+
+// The run's own folder, removed when the run ends. Folders of runs that were killed before
+// they could remove theirs (their process is gone) are removed when the next run starts.
 struct TempDir {
     std::filesystem::path path;
-    TempDir() : path(std::filesystem::temp_directory_path() / ("wisp-bench-" + std::to_string(getpid()))) {
+    TempDir() : path(std::filesystem::temp_directory_path() / (kPrefix + std::to_string(getpid()))) {
+        std::error_code ec;
+        for (const auto& f : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), ec)) {
+            // This run's name, or the "wisp-bench-<pid>" that earlier builds of it used.
+            const std::string name = f.path().filename().string();
+            std::string digits;
+            if (name.rfind(kPrefix, 0) == 0) digits = name.substr(std::strlen(kPrefix));
+            else if (name.rfind("wisp-bench-", 0) == 0) digits = name.substr(std::strlen("wisp-bench-"));
+            if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+            const long pid = std::strtol(digits.c_str(), nullptr, 10);
+            if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+                std::filesystem::remove_all(f.path(), ec);
+        }
         std::filesystem::create_directories(path);
         Services::Get().dataDirectory = path.string();
     }
@@ -80,6 +105,47 @@ void BM_UserLoad(benchmark::State& state) {
     }
 }
 
+// A save after the user edited one journal entry: only that entry is written again.
+void BM_UserSaveAfterOneEdit(benchmark::State& state) {
+    Dir();
+    FillUser();
+    auto& entries = UserData::User().journal.entries;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        entries[i++ % entries.size()].message += ".";
+        benchmark::DoNotOptimize(UserData::SaveUser());
+    }
+}
+
+// Every element written again, as on the first save of a run.
+void BM_UserSaveWritingEverything(benchmark::State& state) {
+    Dir();
+    FillUser();
+    const auto path = Dir() / "User.dat";
+    for (auto _ : state) benchmark::DoNotOptimize(engine::data::save_record(path, "User", UserData::User()));
+}
+
+// The writer and reader record files used before: a Json tree built, then printed or mapped.
+void BM_UserSaveThroughJsonTree(benchmark::State& state) {
+    Dir();
+    FillUser();
+    const auto path = Dir() / "User.dat";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine::data::RecordFile::save_payload(path, "User", 1,
+                                                                        engine::json::to_text(UserData::User())));
+}
+
+void BM_UserLoadThroughJsonTree(benchmark::State& state) {
+    Dir();
+    FillUser();
+    (void)UserData::SaveUser();
+    for (auto _ : state) {
+        auto payload = engine::data::RecordFile::load_payload(Dir() / "User.dat", "User");
+        User user;
+        benchmark::DoNotOptimize(engine::json::read(*payload, user));
+    }
+}
+
 std::string Bytes() {
     Dir();
     FillUser();
@@ -103,6 +169,14 @@ void BM_RawWrite(benchmark::State& state) {
     }
 }
 
+// What the save's safe replacement alone costs with the same bytes: a temporary file written
+// and fsynced, renamed over the file, the folder fsynced.
+void BM_AtomicReplace(benchmark::State& state) {
+    const std::string bytes = Bytes();
+    const auto path = Dir() / "replaced.bin";
+    for (auto _ : state) benchmark::DoNotOptimize(engine::data::AtomicFile::replace(path, bytes));
+}
+
 void BM_RawRead(benchmark::State& state) {
     const std::string bytes = Bytes();
     const auto path = (Dir() / "raw.bin").string();
@@ -115,9 +189,27 @@ void BM_RawRead(benchmark::State& state) {
     }
 }
 
+// The load's baseline: simdjson's parse of the file's JSON (a reused parser, as in the game).
+void BM_SimdjsonParse(benchmark::State& state) {
+    const std::string bytes = Bytes();
+    const simdjson::padded_string json(bytes.substr(bytes.find("\n\n") + 2));
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(json).get(root) != simdjson::SUCCESS) return state.SkipWithError("not JSON");
+        benchmark::DoNotOptimize(root);
+    }
+}
+
 BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AtomicReplace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UserSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserSaveAfterOneEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserSaveWritingEverything)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserSaveThroughJsonTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimdjsonParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UserLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserLoadThroughJsonTree)->Unit(benchmark::kMillisecond);
 
 }  // namespace

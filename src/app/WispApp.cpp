@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <future>
+#include <thread>
 
 #include "app/ScriptDriver.hpp"
 #include "app/Scenes.hpp"
@@ -55,6 +57,10 @@ WispApp::~WispApp() {
         SoundManager::ForgetPrepared();
         SoundManager::SetAudio(nullptr);
         Services::Get() = Services{};
+        // The built-in service stops (its database closed) while the rest is taken down.
+        std::thread stopping([service = std::move(parts_->service)]() mutable { service.reset(); });
+        parts_.reset();
+        stopping.join();
     }
 }
 
@@ -74,17 +80,38 @@ engine::data::Result<void> WispApp::Start() {
     // Copies that a save killed half-way left behind hold the user's record and secrets.
     (void)engine::data::AtomicFile::remove_stale_temporaries(dir, true);
 
+    // The built-in service (its database made on a first start) starts on a thread of its own
+    // while the display opens; nothing before the connectivity and the services' address
+    // needs it.
+    std::future<engine::data::Result<std::unique_ptr<wisp::service::EmbeddedService>>> serviceStart;
+    if (options_.baseUrl.empty())
+        serviceStart = std::async(std::launch::async, [dir] { return wisp::service::EmbeddedService::start(dir / "service"); });
+
+    p.http = std::make_unique<platform::HttpClient>();
+    p.prefs = std::make_unique<platform::PreferenceStore>(dir / std::string(platform::PreferenceStore::FileName));
+    p.credentials = std::make_unique<platform::CredentialStore>(dir);
+    p.push = std::make_unique<platform::PushDesktopClient>(dir / "push-token");
+    p.appEvents = std::make_unique<platform::AppEventsFileSink>(dir / "app-events.jsonl");
+    p.urls = std::make_unique<platform::OpenUrl>();
+
+    auto display = render::SdlDisplay::create(options_.headless ? render::SdlDisplay::Mode::Offscreen
+                                                                 : render::SdlDisplay::Mode::Window);
+    // A window on a driver that draws nowhere would run unseen for ever.
+    if (!display || (!options_.headless && (*display)->shows_nothing())) {
+        noDisplay_ = !options_.headless;
+        return engine::data::Error::failed("no display to open the game window on (" +
+                                   (display ? std::string("the video driver shows nothing") : display.error()) +
+                                   "); run it on a desktop, or use --headless --script FILE without one");
+    }
+    p.display = std::move(*display);
+
     std::string baseUrl = options_.baseUrl;
-    if (baseUrl.empty()) {
-        std::string why;
-        if (auto started = wisp::service::EmbeddedService::start(dir / "service")) p.service = std::move(*started);
-        else why = started.error();
-        if (!p.service) {
-            return engine::data::Error::failed("the built-in service did not start: " + why);
-        }
+    if (serviceStart.valid()) {
+        auto started = serviceStart.get();
+        if (!started) return engine::data::Error::failed("the built-in service did not start: " + started.error());
+        p.service = std::move(*started);
         baseUrl = p.service->baseUrl();
     }
-
     const bool scripted = options_.headless || options_.offline;
     if (scripted) {
         auto s = std::make_unique<platform::ScriptedConnectivity>(!options_.offline);
@@ -94,12 +121,6 @@ engine::data::Result<void> WispApp::Start() {
         p.connectivity = std::make_unique<platform::NetlinkConnectivity>(
             platform::NetlinkConnectivity::host_of_url(baseUrl));
     }
-    p.http = std::make_unique<platform::HttpClient>();
-    p.prefs = std::make_unique<platform::PreferenceStore>(dir / std::string(platform::PreferenceStore::FileName));
-    p.credentials = std::make_unique<platform::CredentialStore>(dir);
-    p.push = std::make_unique<platform::PushDesktopClient>(dir / "push-token");
-    p.appEvents = std::make_unique<platform::AppEventsFileSink>(dir / "app-events.jsonl");
-    p.urls = std::make_unique<platform::OpenUrl>();
 
     Services& s = Services::Get();
     s.http = p.http.get();
@@ -113,16 +134,6 @@ engine::data::Result<void> WispApp::Start() {
     s.baseUrl = baseUrl;
     if (p.service) s.localOutbox = (dir / "service" / "outbox").string();
 
-    auto display = render::SdlDisplay::create(options_.headless ? render::SdlDisplay::Mode::Offscreen
-                                                                 : render::SdlDisplay::Mode::Window);
-    // A window on a driver that draws nowhere would run unseen for ever.
-    if (!display || (!options_.headless && (*display)->shows_nothing())) {
-        noDisplay_ = !options_.headless;
-        return engine::data::Error::failed("no display to open the game window on (" +
-                                   (display ? std::string("the video driver shows nothing") : display.error()) +
-                                   "); run it on a desktop, or use --headless --script FILE without one");
-    }
-    p.display = std::move(*display);
     // Headless runs stay silent: the silent backend keeps the same channel state.
     p.audio = std::make_unique<audio::AudioSystem>(4);
     if (!options_.headless) {

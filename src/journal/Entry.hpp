@@ -17,6 +17,8 @@
 #include "engine/data/DateTime.hpp"
 #include "engine/data/Fields.hpp"
 #include "engine/data/Json.hpp"
+#include "engine/data/JsonTreeReader.hpp"
+#include "engine/data/JsonWriter.hpp"
 
 struct Entry {
     std::int32_t day_scale = 3;
@@ -81,6 +83,12 @@ struct Adapter<Entry> {
         entry.visit(writer);
         return object;
     }
+
+    // The same two without a Json tree in between.
+    static bool read_tree(const JsonTree& tree, std::uint32_t index, Entry& out) {
+        return read_tree_record(tree, index, out, true);
+    }
+    static void write_text(std::string& out, const Entry& entry) { append_record(out, entry); }
 };
 
 }  // namespace engine::json

@@ -1,6 +1,11 @@
 #include "scenery/SoundManager.hpp"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 #include <utility>
@@ -60,6 +65,30 @@ std::shared_future<engine::audio::ClipPtr> WhenAsked(Make make) {
 std::shared_future<engine::audio::ClipPtr> g_preparedTheme;
 }  // namespace
 
+struct SoundManager::ClipJob {
+    std::function<engine::audio::ClipPtr()> make;
+    std::atomic<bool> taken{false};
+    std::promise<engine::audio::ClipPtr> made;
+
+    // Makes the clip unless another thread has taken it.
+    void Run() {
+        if (taken.exchange(true)) return;
+        try {
+            made.set_value(make());
+        } catch (...) {
+            made.set_exception(std::current_exception());
+        }
+    }
+};
+
+void SoundManager::RunInTurn(std::vector<std::shared_ptr<ClipJob>> jobs) {
+    if (jobs.empty()) return;
+    std::thread([jobs = std::move(jobs)] {
+        (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);  // this thread only, on Linux
+        for (const auto& job : jobs) job->Run();
+    }).detach();
+}
+
 void SoundManager::Prepare() {
     if (g_preparedTheme.valid() || Instance()) return;
     g_preparedTheme = InBackground([] { return art::sound::make_music(art::sound::kAppMusicIndex); });
@@ -81,14 +110,22 @@ SoundManager& SoundManager::Create(engine::core::Node& parent) {
     Pending music(static_cast<std::size_t>(musics)), nature(static_cast<std::size_t>(natures));
     // Without a sound card nobody hears them: each is made only if something asks for it.
     const bool heard = Audio().has_device();
-    auto pend = [heard](auto make) { return heard ? InBackground(std::move(make)) : WhenAsked(std::move(make)); };
+    std::vector<std::shared_ptr<ClipJob>> jobs;
+    auto pend = [&](std::function<engine::audio::ClipPtr()> make) -> PendingClip {
+        if (!heard) return {WhenAsked(std::move(make)), nullptr};
+        auto job = std::make_shared<ClipJob>();
+        job->make = std::move(make);
+        jobs.push_back(job);
+        return {job->made.get_future().share(), job};
+    };
     for (int i = 0; i < musics; ++i)
         if (i != sound::kAppMusicIndex) music[i] = pend([i] { return sound::make_music(i); });
     for (int i = 0; i < natures; ++i) nature[i] = pend([i] { return sound::make_nature(i); });
+    RunInTurn(std::move(jobs));
     Clips sfx;
     for (int i = 0; i < static_cast<int>(sound::effect_names().size()); ++i) sfx.push_back(sound::make_effect(i));
     Clips musicClips(music.size());
-    music[sound::kAppMusicIndex] = std::move(theme);
+    music[sound::kAppMusicIndex] = {std::move(theme), nullptr};
     SoundManager& made = Create(parent, std::move(musicClips), Clips(nature.size()), std::move(sfx));
     made.pendingMusic_ = std::move(music);
     made.pendingNature_ = std::move(nature);
@@ -129,7 +166,9 @@ engine::audio::ClipPtr SoundManager::At(Clips& clips, Pending& pending, int inde
     if (index < 0 || index >= static_cast<int>(clips.size())) return nullptr;
     const auto i = static_cast<std::size_t>(index);
     if (!clips[i] && i < pending.size() && pending[i].valid()) {
-        clips[i] = pending[i].get();
+        // Not begun in the background yet: made here and now, rather than after the others.
+        if (pending[i].job) pending[i].job->Run();
+        clips[i] = pending[i].clip.get();
         pending[i] = {};
     }
     return clips[i];
@@ -137,8 +176,9 @@ engine::audio::ClipPtr SoundManager::At(Clips& clips, Pending& pending, int inde
 
 void SoundManager::Collect(Clips& clips, Pending& pending) {
     for (std::size_t i = 0; i < pending.size() && i < clips.size(); ++i) {
-        if (!pending[i].valid() || pending[i].wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
-        clips[i] = pending[i].get();
+        if (!pending[i].valid() || pending[i].clip.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            continue;
+        clips[i] = pending[i].clip.get();
         pending[i] = {};
     }
 }

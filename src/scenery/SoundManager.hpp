@@ -40,9 +40,11 @@ public:
     // Builds the manager's node under `parent` (a scene root): four channel children with
     // their faders and the game's clips from the sound catalogue. Only the click is made
     // before it returns; the app's music is made in the background and starts playing when it
-    // is ready (a frame or more later); the meditation clips are made in the background
-    // and join their lists as they are ready (a clip asked for sooner is waited for). With
-    // the silent backend (no sound card) a meditation clip is made only when asked for.
+    // is ready (a frame or more later); the meditation clips are made one after another on
+    // one background thread of low priority, so they leave the cores to the first frames,
+    // and join their lists as they are ready (a clip asked for sooner is made at once by the
+    // asker, or waited for when the background is making it). With the silent backend (no
+    // sound card) a meditation clip is made only when asked for.
     // When a manager exists already, the new one makes no clips: it destroys itself anyway.
     static SoundManager& Create(engine::core::Node& parent);
     // Starts making the app's music in the background, so that the program's other start-up
@@ -83,7 +85,15 @@ public:
     void on_destroy() override;
 
 private:
-    using Pending = std::vector<std::shared_future<engine::audio::ClipPtr>>;
+    struct ClipJob;  // a clip to make once, by the background or by whoever asks first
+    struct PendingClip {
+        std::shared_future<engine::audio::ClipPtr> clip;
+        std::shared_ptr<ClipJob> job;  // null when the clip is made elsewhere
+        bool valid() const { return clip.valid(); }
+    };
+    using Pending = std::vector<PendingClip>;
+    // Runs the jobs in turn on one detached thread of low priority (quitting never waits for it).
+    static void RunInTurn(std::vector<std::shared_ptr<ClipJob>> jobs);
 
     Channel ChildChannel(int index) const;
     // The clip at `index`, waiting for it first when it is still being made; null outside

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "art/sound/SoundCatalogue.hpp"
@@ -80,6 +81,44 @@ TEST(SoundStart, TheAppMusicStartsOnceMadeAndSilentMeditationClipsAreMadeWhenAsk
         engine.run_frame();
         EXPECT_EQ(duplicateClips, 0);
         EXPECT_EQ(SoundManager::Instance(), sound);
+    }
+    SoundManager::SetAudio(nullptr);
+}
+
+// With a sound card (SDL's dummy driver stands in), the meditation clips come in the
+// background without being asked for, and one asked for before its turn is made at once.
+TEST(SoundStart, WithASoundCardTheMeditationClipsArriveInTheBackground) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Services::Get() = Services{};
+    engine::audio::AudioSystem audio;
+    ASSERT_TRUE(audio.open_device());
+    SoundManager::SetAudio(&audio);
+    {
+        engine::core::Engine engine;
+        engine.scenes().add("Start", [](Node& root) { SoundManager::Create(root); });
+        engine.load_scene("Start");
+        engine.run_frame();
+        SoundManager* sound = SoundManager::Instance();
+        ASSERT_NE(sound, nullptr);
+        const auto& music = art::sound::music_names();
+        const auto& nature = art::sound::nature_names();
+        // The last in the queue, asked for at once: the asker makes it, the queue skips it.
+        const int last = static_cast<int>(nature.size()) - 1;
+        sound->PlayMeditationSound(last);
+        EXPECT_EQ(NameOf(audio.channel(1).clip()), nature[last]);
+        auto all_made = [&] {
+            for (const auto& c : sound->musicClips)
+                if (!c) return false;
+            for (const auto& c : sound->meditationSoundClips)
+                if (!c) return false;
+            return true;
+        };
+        for (int i = 0; i < 2000 && !all_made(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            engine.run_frame();
+        }
+        for (std::size_t i = 0; i < music.size(); ++i) EXPECT_EQ(NameOf(sound->musicClips[i]), music[i]);
+        for (std::size_t i = 0; i < nature.size(); ++i) EXPECT_EQ(NameOf(sound->meditationSoundClips[i]), nature[i]);
     }
     SoundManager::SetAudio(nullptr);
 }

@@ -66,7 +66,7 @@ Result<void> UserData::SaveUser() {
     ::User& u = User();
     Console::protect(u.password);
     Console::protect(u.token);
-    auto saved = Noted(Save(USER_FILE_NAME, u));
+    auto saved = Noted(engine::data::save_record(PathOf(USER_FILE_NAME), RecordType<::User>(), u, userTexts_));
     if (!saved) return saved;
     auto* store = Services::Get().credentials;
     if (!store || u.email.empty()) return saved;
@@ -116,10 +116,12 @@ void UserData::DeleteAll() {
     (void)engine::data::AtomicFile::remove_stale_temporaries(PathOf(USER_FILE_NAME).parent_path(), false);
     if (!u.email.empty()) std::filesystem::remove_all(AppUtility::GetUserDirectory(), ec);
     user.reset();
+    userTexts_.clear();
     missedAPIs.reset();
 }
 
 void UserData::ForgetCache() {
     user.reset();
+    userTexts_.clear();
     missedAPIs.reset();
 }

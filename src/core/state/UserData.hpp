@@ -15,6 +15,7 @@
 
 #include "core/net/MissedAPIs.hpp"
 #include "core/state/User.hpp"
+#include "engine/data/JsonTextCache.hpp"
 #include "engine/data/RecordFile.hpp"
 #include "engine/data/Result.hpp"
 
@@ -72,5 +73,8 @@ private:
     static engine::data::Result<void> Noted(engine::data::Result<void> saved);
     static inline bool saveFailureShown_ = false;
     static inline std::unique_ptr<::User> user;
+    // The texts of the saved paintings and journal entries as last written: a save writes
+    // again only those that changed. Dropped with the record.
+    static inline engine::json::JsonTextCache<PaintingInfo, Entry> userTexts_;
     static inline std::unique_ptr<::MissedAPIs> missedAPIs;
 };

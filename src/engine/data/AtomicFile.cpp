@@ -133,8 +133,24 @@ Result<std::string> AtomicFile::read_file(const std::filesystem::path& path) {
     struct stat info {};
     if (::fstat(fd.get(), &info) == 0 && S_ISDIR(info.st_mode))
         return Error::failed(path.string() + " is a directory");
+    // The bytes the file holds now are read straight into the result; room beyond them lets a
+    // parser that reads ahead (simdjson) take them in place. A file that grew meanwhile is
+    // read to its end all the same.
+    const std::size_t expected = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
     std::string out;
-    if (info.st_size > 0) out.reserve(static_cast<std::size_t>(info.st_size));
+    out.reserve(expected + 64);
+    out.resize(expected);
+    std::size_t have = 0;
+    while (have < expected) {
+        ssize_t n = ::read(fd.get(), out.data() + have, expected - have);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Error::failed(describe("cannot read", path, errno));
+        }
+        if (n == 0) break;
+        have += static_cast<std::size_t>(n);
+    }
+    out.resize(have);
     char buffer[64 * 1024];
     for (;;) {
         ssize_t n = ::read(fd.get(), buffer, sizeof buffer);

@@ -164,17 +164,41 @@ DateTime DateTime::Plus(std::int64_t ticks) const {
 }
 
 std::string DateTime::ToIsoString() const {
+    std::string out;
+    AppendIsoString(out);
+    return out;
+}
+
+namespace {
+// `width` decimal digits of a non-negative value, zero-padded.
+void append_digits(std::string& out, std::int64_t value, int width) {
+    char digits[8];
+    for (int i = width - 1; i >= 0; --i, value /= 10) digits[i] = static_cast<char>('0' + value % 10);
+    out.append(digits, static_cast<std::size_t>(width));
+}
+}  // namespace
+
+void DateTime::AppendIsoString(std::string& out) const {
     const Civil c = civil_from_days(ticks_ / TicksPerDay);
-    char text[48];
-    int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", c.year, c.month,
-                          c.day, Hour(), Minute(), Second());
-    std::string out(text, static_cast<std::size_t>(n));
+    append_digits(out, c.year, 4);
+    out += '-';
+    append_digits(out, c.month, 2);
+    out += '-';
+    append_digits(out, c.day, 2);
+    out += 'T';
+    append_digits(out, Hour(), 2);
+    out += ':';
+    append_digits(out, Minute(), 2);
+    out += ':';
+    append_digits(out, Second(), 2);
     if (std::int64_t fraction = FractionTicks(); fraction != 0) {
-        std::snprintf(text, sizeof text, "%07lld", static_cast<long long>(fraction));
-        std::string digits(text);
-        while (digits.back() == '0') digits.pop_back();
+        int width = 7;  // the fraction's digits without the trailing zeros
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --width;
+        }
         out += '.';
-        out += digits;
+        append_digits(out, fraction, width);
     }
     if (kind_ == DateTimeKind::Utc) {
         out += 'Z';
@@ -182,12 +206,11 @@ std::string DateTime::ToIsoString() const {
         // Offsets are written in whole minutes, as ISO 8601 and the service expect.
         const std::int64_t minutes = UtcOffset().count() / 60;
         const std::int64_t magnitude = minutes < 0 ? -minutes : minutes;
-        std::snprintf(text, sizeof text, "%c%02lld:%02lld", minutes < 0 ? '-' : '+',
-                      static_cast<long long>(magnitude / 60),
-                      static_cast<long long>(magnitude % 60));
-        out += text;
+        out += minutes < 0 ? '-' : '+';
+        append_digits(out, magnitude / 60, 2);
+        out += ':';
+        append_digits(out, magnitude % 60, 2);
     }
-    return out;
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "engine/data/Json.hpp"
+#include "engine/data/JsonTree.hpp"
 #include "engine/data/Result.hpp"
 
 namespace engine::data {
@@ -85,6 +86,8 @@ class DateTime {
     // ISO 8601: 2024-03-05T14:07:09.1234567+01:00 (Local), ...Z (Utc), no zone (Unspecified).
     // Up to seven fraction digits with trailing zeros dropped; none when the fraction is zero.
     std::string ToIsoString() const;
+    // Appends the same text to `out`.
+    void AppendIsoString(std::string& out) const;
     // Reads the form above (a space may stand for the T, any number of fraction digits, the
     // offset as +hh:mm, +hhmm or +hh). A time with an offset is returned as a Local time, one
     // with Z as Utc, one without zone as Unspecified.
@@ -126,6 +129,19 @@ struct Adapter<engine::data::DateTime> {
         return true;
     }
     static Json write(const engine::data::DateTime& value) { return value.ToIsoString(); }
+    static bool read_tree(const JsonTree& tree, std::uint32_t index, engine::data::DateTime& out) {
+        if (tree.kind(index) != JsonTree::Kind::String) return false;
+        auto parsed = engine::data::DateTime::Parse(tree.text(index));
+        if (!parsed) return false;
+        out = *parsed;
+        return true;
+    }
+    // The text is digits and signs only: nothing in it needs escaping.
+    static void write_text(std::string& out, const engine::data::DateTime& value) {
+        out += '"';
+        value.AppendIsoString(out);
+        out += '"';
+    }
 };
 
 }  // namespace engine::json

@@ -38,9 +38,15 @@ std::uint32_t RecordFile::crc32(std::string_view bytes) {
 }
 
 std::string RecordFile::encode(std::string_view type_name, int version, std::string_view payload) {
+    std::string out;
+    encode_into(out, type_name, version, payload);
+    return out;
+}
+
+void RecordFile::encode_into(std::string& out, std::string_view type_name, int version, std::string_view payload) {
     char crc[16];
     std::snprintf(crc, sizeof crc, "%08x", crc32(payload));
-    std::string out;
+    out.clear();
     out.reserve(payload.size() + 96);
     out += kMagic;
     out += "\ntype: ";
@@ -51,10 +57,9 @@ std::string RecordFile::encode(std::string_view type_name, int version, std::str
     out += crc;
     out += "\n\n";
     out += payload;
-    return out;
 }
 
-Result<RecordFile::Contents> RecordFile::decode(std::string_view bytes) {
+Result<RecordFile::View> RecordFile::decode_view(std::string_view bytes) {
     if (bytes.empty()) return Error::corrupt("the file is empty");
     std::size_t pos = 0;
     auto next_line = [&](std::string_view& line) {
@@ -67,7 +72,7 @@ Result<RecordFile::Contents> RecordFile::decode(std::string_view bytes) {
     std::string_view line;
     if (!next_line(line) || line != kMagic) return Error::corrupt("not a record file");
 
-    Contents contents;
+    View contents;
     bool have_type = false, have_version = false, have_length = false, have_crc = false;
     std::size_t length = 0;
     std::uint32_t crc = 0;
@@ -78,7 +83,7 @@ Result<RecordFile::Contents> RecordFile::decode(std::string_view bytes) {
         if (colon == std::string_view::npos) return Error::corrupt("a header line is damaged");
         std::string_view key = line.substr(0, colon), value = line.substr(colon + 2);
         if (key == "type") {
-            contents.type_name = std::string(value);
+            contents.type_name = value;
             have_type = true;
         } else if (key == "version") {
             have_version = parse_number(value, contents.version);
@@ -100,8 +105,14 @@ Result<RecordFile::Contents> RecordFile::decode(std::string_view bytes) {
                               std::to_string(length) + " bytes)");
     if (payload.size() > length) return Error::corrupt("the file has trailing bytes");
     if (crc32(payload) != crc) return Error::corrupt("the checksum does not match");
-    contents.payload = std::string(payload);
+    contents.payload = payload;
     return contents;
+}
+
+Result<RecordFile::Contents> RecordFile::decode(std::string_view bytes) {
+    auto view = decode_view(bytes);
+    if (!view) return view.full_error();
+    return Contents{std::string(view->type_name), view->version, std::string(view->payload)};
 }
 
 Error RecordFile::deserialize_failure(Error error) {
@@ -114,30 +125,53 @@ Result<void> RecordFile::save_payload(const std::filesystem::path& path, std::st
     Result<void> result;
     if (type_name.empty() || type_name.find('\n') != std::string_view::npos)
         result = Error::failed("the record type name is empty or spans lines");
-    else
-        result = AtomicFile::replace(path, encode(type_name, version, payload));
+    else {
+        thread_local std::string bytes;
+        encode_into(bytes, type_name, version, payload);
+        result = AtomicFile::replace(path, bytes);
+    }
     if (!result) Console::error("Failed to serialize. Reason: " + result.error());
     return result;
 }
 
-Result<json::Json> RecordFile::load_payload(const std::filesystem::path& path,
-                                            std::string_view type_name) {
+Result<std::string> RecordFile::read_checked(const std::filesystem::path& path, std::string_view type_name,
+                                             std::size_t& payload_at) {
     auto bytes = AtomicFile::read_file(path);
     if (!bytes) {
         if (bytes.not_found()) return bytes.full_error();
         return deserialize_failure(bytes.full_error());
     }
-    auto contents = decode(*bytes);
+    auto contents = decode_view(*bytes);
     if (!contents)
         return deserialize_failure(Error::corrupt(path.string() + ": " + contents.error()));
     if (contents->type_name != type_name)
         return deserialize_failure(Error::corrupt(path.string() + " holds a " +
-                                                  contents->type_name + ", not a " +
+                                                  std::string(contents->type_name) + ", not a " +
                                                   std::string(type_name)));
-    auto parsed = json::parse(contents->payload);
+    payload_at = static_cast<std::size_t>(contents->payload.data() - bytes->data());
+    return std::move(*bytes);
+}
+
+Result<json::Json> RecordFile::load_payload(const std::filesystem::path& path,
+                                            std::string_view type_name) {
+    std::size_t payload_at = 0;
+    auto bytes = read_checked(path, type_name, payload_at);
+    if (!bytes) return bytes.full_error();
+    auto parsed = json::parse(std::string_view(*bytes).substr(payload_at));
     if (!parsed)
         return deserialize_failure(Error::corrupt(path.string() + ": the payload is not JSON"));
     return std::move(*parsed);
+}
+
+Result<void> RecordFile::load_tree(const std::filesystem::path& path, std::string_view type_name,
+                                   json::JsonTree& tree) {
+    std::size_t payload_at = 0;
+    auto bytes = read_checked(path, type_name, payload_at);
+    if (!bytes) return bytes.full_error();
+    // The payload runs to the end of the bytes; what lies beyond it in their buffer may be read.
+    if (!tree.parse(std::string_view(*bytes).substr(payload_at), bytes->capacity() - bytes->size()))
+        return deserialize_failure(Error::corrupt(path.string() + ": the payload is not JSON"));
+    return {};
 }
 
 Result<std::filesystem::path> keep_aside(const std::filesystem::path& path) {

@@ -22,6 +22,10 @@
 
 #include "engine/data/Console.hpp"
 #include "engine/data/Json.hpp"
+#include "engine/data/JsonTree.hpp"
+#include "engine/data/JsonTreeReader.hpp"
+#include "engine/data/JsonTextCache.hpp"
+#include "engine/data/JsonWriter.hpp"
 #include "engine/data/Result.hpp"
 
 namespace engine::data {
@@ -35,6 +39,8 @@ class RecordFile {
     };
 
     static std::string encode(std::string_view type_name, int version, std::string_view payload);
+    // The same into `out`, replacing what it held (its buffer is kept).
+    static void encode_into(std::string& out, std::string_view type_name, int version, std::string_view payload);
     // Checks the header, length and checksum; fails with ErrorKind::Corrupt otherwise.
     static Result<Contents> decode(std::string_view bytes);
     static std::uint32_t crc32(std::string_view bytes);
@@ -47,22 +53,50 @@ class RecordFile {
     // (or Failed for an I/O error).
     static Result<json::Json> load_payload(const std::filesystem::path& path,
                                            std::string_view type_name);
+    // The same, parsed into `tree` (which load_record reads records from).
+    static Result<void> load_tree(const std::filesystem::path& path, std::string_view type_name,
+                                  json::JsonTree& tree);
     // Logs the deserialize failure line and returns the error.
     static Error deserialize_failure(Error error);
+
+  private:
+    struct View {
+        std::string_view type_name;
+        int version = 0;
+        std::string_view payload;
+    };
+    static Result<View> decode_view(std::string_view bytes);
+    // Reads the file and checks its header for `type_name`; gives the bytes, whose JSON starts
+    // at `payload_at`.
+    static Result<std::string> read_checked(const std::filesystem::path& path, std::string_view type_name,
+                                            std::size_t& payload_at);
 };
+
+// Writes the record's JSON straight into a buffer kept from save to save; `cache` (see
+// JsonTextCache.hpp) lets elements that did not change since the last save be copied.
+template <class T, class Cache>
+Result<void> save_record(const std::filesystem::path& path, std::string_view type_name,
+                         const T& record, Cache& cache, int version = 1) {
+    thread_local std::string payload;
+    payload.clear();
+    json::append_text(payload, record, cache);
+    return RecordFile::save_payload(path, type_name, version, payload);
+}
 
 template <class T>
 Result<void> save_record(const std::filesystem::path& path, std::string_view type_name,
                          const T& record, int version = 1) {
-    return RecordFile::save_payload(path, type_name, version, json::to_text(record));
+    json::NoTextCache none;
+    return save_record(path, type_name, record, none, version);
 }
 
 template <class T>
 Result<T> load_record(const std::filesystem::path& path, std::string_view type_name) {
-    auto payload = RecordFile::load_payload(path, type_name);
-    if (!payload) return payload.full_error();
+    // A record is loaded once a run or so: the parser's buffers go with the tree.
+    json::JsonTree tree;
+    if (auto loaded = RecordFile::load_tree(path, type_name, tree); !loaded) return loaded.full_error();
     T record{};
-    if (!json::read(*payload, record))
+    if (!json::read_tree(tree, json::JsonTree::root(), record))
         return RecordFile::deserialize_failure(
             Error::corrupt(path.string() + " does not hold a " + std::string(type_name)));
     return record;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "core/GameFixture.hpp"
@@ -80,6 +81,119 @@ TEST_F(UserRecordTest, SavedStateComesBackButSecretsStayOutOfTheFile) {
     EXPECT_EQ(back.password, "second-secret");
     EXPECT_EQ(back.token, "token-2");
     EXPECT_EQ(back.recentlyUnlockedModuleName, "Journal");
+}
+
+// A user record with something in every member, odd text included.
+User RichUser() {
+    User u;
+    u.name = "Zoë \"Z\" O'Neil\tthe second\\";
+    u.email = "zoe@example.org";
+    u.isLoggedIn = true;
+    u.recentlyUnlockedModuleName = "Journal";
+    u.pendingUnlockedModules = {"Painting", "Dojo"};
+    u.quotes_List.push_back("line one\nline two \x01 😀");
+    Word calm;
+    calm.id = 4;
+    calm.key = "calm";
+    calm.text = "Calm";
+    calm.hex = "#A0C4FF";
+    calm.r = 160;
+    calm.g = 196;
+    calm.b = 255;
+    calm.isActive = true;
+    u.wordData.words = {calm, Word{}};
+    ModuleDetails module;
+    module.name = "Meditation";
+    module.status = "Unlocked";
+    module.child = {BrushData{"Feather", "feather", "Locked"}};
+    module.badges = {Badge{1, "novice", "Novice", 3}};
+    module.currentBadge = Badge{2, "apprentice", "Apprentice", 5};
+    module.total = 12;
+    ModuleAvailabilityData modules;
+    modules.code = 200;
+    modules.message = "ok";
+    modules.data = ModuleAvailability{{module}};
+    u.modulesData = modules;
+    OracleSurveyData survey;
+    survey.data = SurveyData{{Questions{"1", "single", "How are you?", "0", {Parts{"p1", "info", {Options{"k", "i", true}}}}}}};
+    u.oracleSurveyData = survey;
+    u.oracleAssessmentData = OracleAssessmentData{};
+    u.meditation.selectedTime = 7.5f;
+    u.meditation.timeMeditated = 0.1f;
+    const auto when = engine::data::DateTime(2024, 3, 5, 14, 7, 9, 1234500, engine::data::DateTimeKind::Local);
+    u.painting.created_at = when;
+    u.painting.words = {"Calm", "Hopeful"};
+    u.painting.module = "painting";
+    u.painting.painting = "iVBORw0KGgo=";
+    u.painting.meditation_time = 301;
+    for (int i = 0; i < 3; ++i) {
+        PaintingInfo p;
+        p.id = i;
+        p.file = "_05_03_2024_14_07_0" + std::to_string(i) + ".png";
+        p.created_at = when.AddMinutes(-i);
+        if (i != 1) p.brush = "soft feather";
+        p.user_painting_words = {calm, std::nullopt};
+        u.painting.saved.push_back(p);
+        Entry e;
+        e.category = "Work";
+        e.status = i == 2 ? "deleted" : "published";
+        e.message = "Ünïcode, \"quotes\", and a\r\nnew line";
+        e.hasControlMessage = "yes";
+        e.created = when.AddHours(-i);
+        e.createdLocal = e.created;
+        if (i == 2) e.deletedOnTime = engine::data::DateTime(2024, 3, 6, 0, 0, 0, 0, engine::data::DateTimeKind::Utc);
+        u.journal.entries.push_back(e);
+    }
+    u.journal.currentEntry.message = "draft";
+    return u;
+}
+
+TEST_F(UserRecordTest, TheFileHoldsTheBytesOfTheJsonTreeWriterAndOldFilesLoad) {
+    const User rich = RichUser();
+    const std::string tree_text = engine::json::to_text(rich);
+    UserData::User() = rich;
+    ASSERT_TRUE(UserData::SaveUser());
+    // The same bytes, header and all, as the file the tree writer made for the same record.
+    EXPECT_EQ(FileText(dir / "User.dat"), engine::data::RecordFile::encode("User", 1, tree_text));
+
+    // Saves after changes that keep some list elements and change others still give exactly
+    // that writer's bytes: the texts kept from the last save are used only for what is equal.
+    const std::vector<std::function<void(User&)>> changes = {
+        [](User& u) { u.journal.entries[1].message = "edited"; },
+        [](User& u) { u.journal.entries[0].created = u.journal.entries[0].created.ToUniversalTime(); },
+        [](User& u) {  // the same ticks, another kind
+            auto& t = u.painting.saved[2].created_at;
+            t = engine::data::DateTime(t.Ticks(), engine::data::DateTimeKind::Utc);
+        },
+        [](User& u) { u.painting.saved[0].user_painting_words[1] = u.wordData.words[0]; },
+        [](User& u) { u.painting.saved.erase(u.painting.saved.begin()); },
+        [](User& u) { u.journal.entries.insert(u.journal.entries.begin(), Entry{}); },
+        [](User& u) { u.journal.entries.pop_back(); },
+        [](User& u) { u.painting.saved[0].bytes = {1, 2, 3}; },  // not stored: the same text
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE("change " + std::to_string(i));
+        changes[i](UserData::User());
+        ASSERT_TRUE(UserData::SaveUser());
+        EXPECT_EQ(FileText(dir / "User.dat"),
+                  engine::data::RecordFile::encode("User", 1, engine::json::to_text(UserData::User())));
+    }
+    UserData::User() = rich;
+
+    // A file of that writer, its keys in another order and an unknown one added, loads whole.
+    auto reordered = engine::json::parse(tree_text);
+    ASSERT_TRUE(reordered);
+    engine::json::Json shuffled = engine::json::Json::object();
+    shuffled["added later"] = {1, 2};
+    for (auto it = reordered->rbegin(); it != reordered->rend(); ++it) shuffled[it.key()] = it.value();
+    for (const std::string& payload : {tree_text, engine::json::dump(shuffled)}) {
+        std::ofstream(dir / "User.dat", std::ios::binary | std::ios::trunc)
+            << engine::data::RecordFile::encode("User", 1, payload);
+        UserData::ForgetCache();
+        EXPECT_EQ(engine::json::to_text(UserData::User()), tree_text);
+        EXPECT_EQ(UserData::User().journal, rich.journal);
+        EXPECT_EQ(UserData::User().painting, rich.painting);
+    }
 }
 
 TEST_F(UserRecordTest, AnUnreadableFileIsKeptAsideAndAFreshRecordUsed) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -7,6 +8,9 @@
 #include <vector>
 
 #include "engine/data/Json.hpp"
+#include "engine/data/JsonTree.hpp"
+#include "engine/data/JsonTreeReader.hpp"
+#include "engine/data/JsonWriter.hpp"
 
 namespace {
 
@@ -261,6 +265,92 @@ TEST(Json, JsonMembersHoldAnyValue) {
     auto r = engine::json::from_text<Raw>(R"({"data": {"k": [1, "two"]}})");
     EXPECT_EQ(r.data["k"][1], "two");
     EXPECT_EQ(engine::json::to_text(r), R"({"data":{"k":[1,"two"]}})");
+}
+
+// The tree reader and the direct writer stand in for the Json mapper in record files: they
+// must give the same records and the same bytes.
+template <class T>
+void ExpectTreeReadsLikeJson(const std::string& text) {
+    SCOPED_TRACE(text);
+    T by_json, by_tree;
+    const bool json_read = engine::json::from_text(text, by_json);
+    engine::json::JsonTree tree;
+    const bool tree_read = tree.parse(text) && engine::json::read_tree(tree, tree.root(), by_tree);
+    EXPECT_EQ(tree_read, json_read);
+    EXPECT_EQ(engine::json::to_text(by_tree), engine::json::to_text(by_json));
+}
+
+TEST(Json, TreeReaderFillsRecordsAsTheJsonMapperDoes) {
+    for (const char* text : {
+             R"({"code": 200, "error": "none", "message": "hello", "hasControl": false, "mood": 7,
+                 "duration": 12.25, "latitude": 1, "small": -8, "count": 65535, "big": -9000000000,
+                 "words": [{"word": "calm", "id": 3}, {"word": "warm"}], "flags": {"a": 1, "b": 2},
+                 "nested": {"word": "deep", "id": 11}, "favourite": {"word": "kind", "id": 2}})",
+             R"({"nested": {"id": 4, "word": "backwards"}, "message": "out of order", "code": 3})",
+             R"({"deletedOn": null, "level": null, "favourite": null})",
+             R"({"deletedOn": "today", "level": "x"})",
+             R"({"code": "200"})", R"({"code": 2147483648})", R"({"code": -2147483649})",
+             R"({"code": 1.5})", R"({"code": true})", R"({"small": 128})", R"({"small": -129})",
+             R"({"count": -1})", R"({"count": 65536})", R"({"big": 9223372036854775808})",
+             R"({"big": 9.223372036854775807e18})", R"({"big": 1e19})", R"({"latitude": 1e300})",
+             R"({"message": 5})", R"({"message": null})", R"({"hasControl": 1})", R"({"mood": "Calm"})",
+             R"({"duration": "1.0"})", R"({"words": {"word": "x"}})", R"({"steps": 3})",
+             R"({"flags": [1, 2]})", R"({"nested": "deep"})",
+             R"({"code": -2147483648, "small": 127, "count": 0, "big": 9223372036854775807})",
+             R"({"code": 42.0, "big": -9.2e18, "count": 18446744073709551615})",
+             R"({"steps": [4, "x", 6], "flags": {"a": "one", "b": 2}, "words": [7, {"word": "y"}]})",
+             R"({"surprise": {"deep": [1, 2, 3]}, "Code": 5, "message": "kept", "nested": {"x": 1}})",
+             R"({"message": "esc\u00e9\n\"\ud83d\ude00", "flags": {"k": 1, "k": 2}})",
+             "", "not json", "{\"code\": 5", "[1,2]", "null", "\"text\"", "{\"code\": 5}}",
+             "{\"message\": \"bad\xff\"}"})
+        ExpectTreeReadsLikeJson<Entry>(text);
+    for (const char* text : {R"({"MESSAGE": "loud", "hascontrol": 1, "hasControl": 2, "Nested": {"WORD": "x"}})",
+                             R"({"nested": {"word": "w"}, "Message": "m", "HASCONTROL": 5})"})
+        ExpectTreeReadsLikeJson<AnyCaseEntry>(text);
+    ExpectTreeReadsLikeJson<Raw>(R"({"data": {"k": [1, "two", null, true, -2.5, {}]}})");
+}
+
+TEST(Json, DirectWriterGivesTheTreePrintersBytes) {
+    std::string every_byte;
+    for (int c = 1; c < 256; ++c) every_byte += static_cast<char>(c);
+    std::vector<std::string> texts = {
+        "", "plain", "line\n\"quoted\" \\ \b\f\r\t", std::string("nul\0inside", 10), "\x01\x1f\x7f",
+        "ünïcode € 😀", every_byte,
+        // Not UTF-8: a lone continuation byte, overlong forms, a surrogate, beyond U+10FFFF, cut short.
+        "a\x80" "b", "\xc0\x80", "\xe0\x80\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xf5", "end\xe2\x82",
+        "\xf0\x9f\x98", "ok\xc3\xa9\xc3"};
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        Word w{text, 1};
+        EXPECT_EQ(engine::json::write_text(w), engine::json::to_text(w));
+        const std::map<std::string, int> keyed = {{text, 1}};
+        EXPECT_EQ(engine::json::write_text(keyed), engine::json::to_text(keyed));
+    }
+    Entry e;
+    e.code = 201;
+    e.message = "line\n\"quoted\" \\ ünïcode";
+    e.hasControl = false;
+    e.mood = Mood::Tired;
+    e.small = -128;
+    e.count = 65535;
+    e.big = INT64_MIN;
+    e.deletedOn = "later";
+    e.level.reset();
+    e.favourite = Word{"kind", 1};
+    e.words = {{"a", 1}, {"b", 2}};
+    e.flags = {{"z", 26}, {"a", 1}};
+    e.nested = {"n", 14};
+    for (double d : {0.0, -0.0, 0.1, 1e300, -2.5e-8, 3.0, 1.0 / 3, 12345678901234567.0, std::nan("")})
+        for (float f : {0.0f, 0.1f, 2.5f, 3.4e38f, -1e-30f}) {
+            e.duration = d;
+            e.latitude = f;
+            EXPECT_EQ(engine::json::write_text(e), engine::json::to_text(e)) << d << " " << f;
+        }
+    EXPECT_EQ(engine::json::write_text(Entry{}), engine::json::to_text(Entry{}));
+    Raw raw;
+    raw.data = Json::parse(R"({"k": [1, "two", null, {"x": 0.5}]})");
+    EXPECT_EQ(engine::json::write_text(raw), engine::json::to_text(raw));
+    EXPECT_EQ(engine::json::write_text(std::vector<std::optional<int>>{1, std::nullopt}), "[1,null]");
 }
 
 }  // namespace
