@@ -343,7 +343,7 @@ void Canvas::find_damage() {
         bool grew = false;
         for (const Command& c : current_)
             if (c.whole && damage_.intersects(c.bounds) && !damage_.within_one(c.bounds)) {
-                damage_.add(c.bounds);
+                damage_.add_whole(c.bounds);
                 grew = true;
             }
         if (!grew) break;
