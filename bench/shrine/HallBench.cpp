@@ -162,14 +162,19 @@ void BM_HallScrollOverIdle(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     Hall& hall = TheHall();
     std::vector<double> idle, scroll;
-    auto timed = [](auto&& frame) {
+    double idlePixels = 0, scrollPixels = 0;  // painted again, summed over the frames
+    auto timed = [](auto&& frame, double& pixels) {
         const auto t0 = Clock::now();
         frame();
-        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        const auto& canvas = BenchDisplay().canvas();
+        if (canvas.frame_painted())
+            for (const SDL_Rect& r : canvas.damage().rects()) pixels += static_cast<double>(r.w) * r.h;
+        return ms;
     };
     for (auto _ : state) {
-        for (int i = 0; i < 60; ++i) idle.push_back(timed([&] { hall.Frame(); }));
-        for (int i = 0; i < 60; ++i) scroll.push_back(timed([&] { hall.ScrollFrame(); }));
+        for (int i = 0; i < 60; ++i) idle.push_back(timed([&] { hall.Frame(); }, idlePixels));
+        for (int i = 0; i < 60; ++i) scroll.push_back(timed([&] { hall.ScrollFrame(); }, scrollPixels));
     }
     auto mean = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / v.size(); };
     auto p99 = [](std::vector<double> v) {
@@ -182,6 +187,9 @@ void BM_HallScrollOverIdle(benchmark::State& state) {
     state.counters["scroll_over_idle"] = mean(scroll) / idleMean;
     state.counters["p99_scroll_over_idle"] = p99(scroll) / idleMean;
     state.counters["p99_idle_over_idle"] = p99(idle) / idleMean;
+    // How much of the target each kind of frame paints again, in thousands of pixels.
+    state.counters["idle_kpx"] = idlePixels / idle.size() / 1000;
+    state.counters["scroll_kpx"] = scrollPixels / scroll.size() / 1000;
 }
 BENCHMARK(BM_HallScrollOverIdle)->Unit(benchmark::kSecond)->Iterations(20);
 

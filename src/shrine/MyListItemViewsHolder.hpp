@@ -4,6 +4,8 @@
 // (brush, words, date) and the second child's picture. Held by ViewPaintingsManager; main
 // thread only.
 
+#include <cstdint>
+
 namespace engine::core {
 class Node;
 }
@@ -24,4 +26,6 @@ struct MyListItemViewsHolder {
 
     // Finds the views under `root` by their paths.
     void CollectViews();
+    // What the card shows (its texts and picture), as the key of the card's layer.
+    std::uint64_t ContentKey() const;
 };

@@ -15,6 +15,7 @@
 #include "map/ActivityIndicator.hpp"
 #include "map/SharedWidgets.hpp"
 #include "painting/PaintingUI.hpp"
+#include "shrine/CardLayer.hpp"
 #include "shrine/ShrineArt.hpp"
 #include "shrine/ShrineLayout.hpp"
 #include "shrine/ShrineMeditationUIManager.hpp"
@@ -32,15 +33,25 @@ namespace {
 constexpr Rect kDoorFrame{1660, 300, 200, 480};
 constexpr float kDoorUnits = 200 / 0.3f;  // design units per door unit: 0.3 slides the leaf its width
 
-// The hall, and its door as the door node's position says.
+// The hall, its still part painted once into a layer, and its door as the door node's
+// position says.
 class PaintingHallView : public engine::core::Controller {
 public:
     Node* door = nullptr;
     void render(Canvas& c) override {
         const float time = static_cast<float>(engine().clock().time());
-        ShrineArt::PaintingHall(c, {0, 0, 1920, 1080}, time);
+        const engine::render::Rect area{0, 0, 1920, 1080};
+        if (c.begin_layer(still_, area, 1)) {
+            ShrineArt::PaintingHallStill(c, area);
+            c.end_layer();
+        }
+        c.draw_layer(still_);
+        ShrineArt::PaintingHallLanterns(c, area, time);
         ShrineArt::HallDoor(c, kDoorFrame, door ? -door->local_position.x * kDoorUnits : 0);
     }
+
+private:
+    engine::render::Layer still_;
 };
 
 std::vector<std::string> BrushNames() {
@@ -80,9 +91,11 @@ void DrawCardFrame(Canvas& c, Rect r, bool withMiddle) {
     c.fill_rect({inner.x + inner.w - kMat, inner.y + kMat, kMat, inner.h - 2 * kMat}, mat);
 }
 
-// One card of the wall: the caption texts first, the framed picture second.
+// One card of the wall: the caption texts first, the framed picture second, all of it drawn
+// through the card's layer.
 void BuildCard(Node& view) {
     const Theme& t = theme();
+    view.add<CardLayer>();
     Node& texts = Place(view, "Texts", {0.5f, 1}, {0, -10}, {600, 130});
     Label(texts, "TitleText", "", {0.5f, 0}, {0, 0}, {580, 44}, t.font_body, t.accent_soft, FontWeight::Bold);
     Label(texts, "WordsText", "", {0.5f, 0}, {0, 44}, {580, 40}, t.font_caption, t.text);
@@ -93,8 +106,8 @@ void BuildCard(Node& view) {
     Node& image = Place(picture, "BackgroundImage", {0.5f, 0.5f}, {0, 0}, {561, 305});
     auto& shown = image.add<Image>(ShrineArt::Frame());
     shown.raycast_target = false;
-    // Only what the picture leaves uncovered is drawn: cards are drawn every frame while
-    // the wall scrolls.
+    // Only what the picture leaves uncovered is drawn: a card is painted into its layer
+    // again whenever its picture arrives.
     frame.draw = [&shown](Canvas& c, Rect r) { DrawCardFrame(c, r, !shown.sprite().image); };
     auto& card = view.add<PaintingUI>();
     auto& tap = view.add<Button>("", Button::Look::None);

@@ -146,7 +146,7 @@ void ShrineArt::Sign(Canvas& c, Rect r) {
     c.stroke_rounded_rect(r, 14, 3, Alpha(kWarm, 0.7f));
 }
 
-void ShrineArt::PaintingHall(Canvas& c, Rect a, float time) {
+void ShrineArt::PaintingHallStill(Canvas& c, Rect a) {
     c.fill_rect(a, Paint::vertical(Color{30, 30, 62, 255}, Color{64, 50, 80, 255}));
     for (int i = 0; i < 7; ++i) {
         const float x = a.x + a.w * (i + 0.5f) / 7;
@@ -154,6 +154,9 @@ void ShrineArt::PaintingHall(Canvas& c, Rect a, float time) {
     }
     c.fill_rect({a.x, a.y + 130, a.w, 30}, Paint::vertical(kWoodLight, kWood));
     c.fill_rect({a.x, a.y + a.h - 150, a.w, 150}, Paint::vertical(kWoodLight, kWoodDark));
+}
+
+void ShrineArt::PaintingHallLanterns(Canvas& c, Rect a, float time) {
     for (int i = 0; i < 6; ++i) {
         const float x = a.x + a.w * (i + 1) / 7;
         Lantern(c, {x, a.y + 240}, 0.9f, time, static_cast<float>(i));

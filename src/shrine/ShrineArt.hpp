@@ -30,7 +30,9 @@ public:
     static void Sign(Canvas& canvas, Rect r);
 
     // The painting hall and the hall of enlightenment backdrops.
-    static void PaintingHall(Canvas& canvas, Rect area, float time);
+    // The painting hall comes in two parts: what never changes, and its lanterns' light.
+    static void PaintingHallStill(Canvas& canvas, Rect area);
+    static void PaintingHallLanterns(Canvas& canvas, Rect area, float time);
     static void EnlightenmentHall(Canvas& canvas, Rect area, float turn, float time);
     // A hall door leaf in its frame: `shift` is how far it has slid (design units).
     static void HallDoor(Canvas& canvas, Rect frame, float shift);

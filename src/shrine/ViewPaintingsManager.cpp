@@ -1,6 +1,8 @@
 #include "shrine/ViewPaintingsManager.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "core/state/AppUtility.hpp"
 #include "core/state/UserData.hpp"
@@ -12,6 +14,7 @@
 #include "engine/ui/RecyclingList.hpp"
 #include "engine/ui/Text.hpp"
 #include "painting/PaintingUI.hpp"
+#include "shrine/CardLayer.hpp"
 
 using engine::core::Node;
 
@@ -24,6 +27,21 @@ void MyListItemViewsHolder::CollectViews() {
         if (Node* n = texts->find("DateText")) dateText = n->get<engine::ui::Text>();
     }
     if (Node* n = root->find("Picture/BackgroundImage")) backgroundImage = n->get<engine::ui::Image>();
+}
+
+std::uint64_t MyListItemViewsHolder::ContentKey() const {
+    std::uint64_t key = 0;
+    auto mix = [&key](std::uint64_t v) { key = (key ^ v) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull; };
+    for (const engine::ui::Text* text : {titleText, wordsText, dateText})
+        if (text) mix(std::hash<std::string>{}(text->text()));
+    if (backgroundImage) {
+        const engine::ui::Sprite& shown = backgroundImage->sprite();
+        mix(std::hash<std::string>{}(shown.name));
+        mix(shown.image.id());
+        mix(shown.image.version());
+        mix(static_cast<bool>(shown.draw));
+    }
+    return key;
 }
 
 void ViewPaintingsManager::start() {
@@ -85,6 +103,7 @@ MyListItemViewsHolder& ViewPaintingsManager::CreateViewsHolder(engine::core::Nod
     view.set_active(true);
     if (itemTemplate) itemTemplate(view);
     holder.CollectViews();
+    if (auto* layer = view.get<CardLayer>()) layer->key = [&holder] { return holder.ContentKey(); };
     if (holder.paintingUI) {
         holder.paintingUI->m_PaintingPanel_Image = zoomPanel;
         holder.paintingUI->m_PaintingZoomedPanel_Image = zoomImage;

@@ -104,6 +104,42 @@ TEST_F(PaintingHallTest, TheWallMakesCardsOnlyForWhatIsSeenWithTheirPicturesAndT
     EXPECT_FALSE(PaintingUI::isShowingPainting);
 }
 
+// Each card is kept in a layer and copied to its new place while the wall scrolls: the frames
+// must look as whole redraws without layers do (see-through pixels may differ by rounding),
+// cards coming into view included, and the wall never paints the whole screen again.
+TEST_F(PaintingHallTest, ScrolledFramesThroughTheCardLayersLookAsWholeRedraws) {
+    NewUser();
+    SavePaintings(12);
+    OpenHall();
+    Seconds(2.5);
+    auto& list = List();
+    auto& canvas = display->canvas();
+    engine->set_draw_policy(engine::core::DrawPolicy::EveryFrame);
+    engine::image::Image layered, whole;
+    const engine::render::RectI screen{0, 0, engine::render::kDesignWidth, engine::render::kDesignHeight};
+    for (int i = 0; i < 40; ++i) {
+        list.set_offset({list.offset().x + 37, 0});
+        Frame();
+        ASSERT_TRUE(display->capture(screen, layered));
+        // The same moment painted whole: no time passes and no picture is made meanwhile.
+        canvas.set_damage_tracking(false);
+        canvas.set_layers_enabled(false);
+        Feeder().set_enabled(false);
+        engine->run_frame(0);
+        Feeder().set_enabled(true);
+        canvas.set_damage_tracking(true);
+        canvas.set_layers_enabled(true);
+        ASSERT_TRUE(display->capture(screen, whole));
+        int worst = 0;
+        std::size_t where = 0;
+        for (std::size_t k = 0; k < whole.rgba.size(); ++k)
+            if (std::abs(layered.rgba[k] - whole.rgba[k]) > worst) worst = std::abs(layered.rgba[k] - whole.rgba[k]), where = k / 4;
+        ASSERT_LE(worst, 2) << "frame " << i << " at " << where % whole.width << "," << where / whole.width;
+    }
+    engine->set_draw_policy(engine::core::DrawPolicy::OnRequest);
+    EXPECT_LE(list.created_views(), 4);
+}
+
 TEST_F(PaintingHallTest, TheBrushesPanelMarksUnlockedBrushesAndKeepsPaintingsShut) {
     NewUser();
     auto& oracle = *UserData::User().modulesData->data->GetModule("Oracle");

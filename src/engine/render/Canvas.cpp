@@ -166,6 +166,10 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
 
 bool empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
 
+bool contains(const SDL_Rect& outer, const SDL_Rect& r) {
+    return r.x >= outer.x && r.y >= outer.y && r.x + r.w <= outer.x + outer.w && r.y + r.h <= outer.y + outer.h;
+}
+
 }  // namespace
 
 Color Paint::at(Rect box, Vec2 p) const {
@@ -194,6 +198,9 @@ void Canvas::begin_frame(int target_w, int target_h) {
     current_.clear();
     sink_ = &current_;
     sinks_.clear();
+    open_.clear();
+    dropping_ = 0;
+    captures_.clear();
     group_ = 0;
     write_ = {0, 0, target_w, target_h};
     letterbox_ = Letterbox::fit(target_w, target_h);
@@ -210,6 +217,9 @@ void Canvas::begin_frame(int target_w, int target_h) {
 void Canvas::end_frame() {
     sink_ = &current_;
     sinks_.clear();
+    open_.clear();
+    dropping_ = 0;
+    capture_moving_layers();
     find_damage();
     paint_damage();
     std::swap(previous_, current_);
@@ -256,7 +266,9 @@ bool Canvas::record(SDL_Rect bounds, std::uint64_t hash, bool whole, std::functi
 
 // Compares this frame's calls with the last frame's, group by group: where the groups line up,
 // a call whose hash changed damages its old and new bounds, and a group whose number of calls
-// changed damages everything it drew in either frame.
+// changed damages everything it drew in either frame. A group drawn in one frame only (a node
+// that came or went) damages what it drew; groups drawn in both but in another order damage
+// the whole target.
 void Canvas::find_damage() {
     damage_.reset({0, 0, target_w_, target_h_});
     bool layer_painted = false;
@@ -270,20 +282,49 @@ void Canvas::find_damage() {
     struct Segment {
         std::uint64_t group;
         std::size_t begin, end;
+        std::uint32_t nth;          // how many segments of the same group came before it
+        std::ptrdiff_t other = -1;  // the same segment in the other frame
     };
     auto segments = [](const std::vector<Command>& calls) {
         std::vector<Segment> out;
+        std::unordered_map<std::uint64_t, std::uint32_t> seen;
         for (std::size_t i = 0; i < calls.size(); ++i) {
-            if (out.empty() || out.back().group != calls[i].group) out.push_back({calls[i].group, i, i});
+            if (out.empty() || out.back().group != calls[i].group) out.push_back({calls[i].group, i, i, seen[calls[i].group]++});
             out.back().end = i + 1;
         }
         return out;
     };
-    const auto now = segments(current_), before = segments(previous_);
-    if (now.size() != before.size()) return damage_.add_all();
+    auto now = segments(current_), before = segments(previous_);
+    auto key = [](const Segment& s) { return s.group * 0x9e3779b97f4a7c15ull + s.nth; };
+    std::unordered_map<std::uint64_t, std::size_t> earlier;
+    for (std::size_t s = 0; s < before.size(); ++s) earlier[key(before[s])] = s;
+    std::ptrdiff_t last = -1;
+    for (std::size_t s = 0; s < now.size(); ++s) {
+        const auto match = earlier.find(key(now[s]));
+        if (match == earlier.end()) continue;
+        if (static_cast<std::ptrdiff_t>(match->second) < last) return damage_.add_all();
+        last = static_cast<std::ptrdiff_t>(match->second);
+        now[s].other = last;
+        before[match->second].other = static_cast<std::ptrdiff_t>(s);
+    }
+    auto drawn = [](const std::vector<Command>& calls, const Segment& s, SDL_Rect& all) {
+        for (std::size_t i = s.begin; i < s.end; ++i) SDL_UnionRect(&all, &calls[i].bounds, &all);
+    };
+    for (const Segment& a : before)
+        if (a.other < 0) {
+            SDL_Rect all = previous_[a.begin].bounds;
+            drawn(previous_, a, all);
+            damage_.add(all);
+        }
     for (std::size_t s = 0; s < now.size() && !damage_.full(); ++s) {
-        const Segment &a = before[s], &b = now[s];
-        if (a.group != b.group) return damage_.add_all();
+        const Segment& b = now[s];
+        SDL_Rect all = current_[b.begin].bounds;
+        if (b.other < 0) {
+            drawn(current_, b, all);
+            damage_.add(all);
+            continue;
+        }
+        const Segment& a = before[static_cast<std::size_t>(b.other)];
         if (a.end - a.begin == b.end - b.begin) {
             for (std::size_t i = 0; i < b.end - b.begin; ++i) {
                 const Command &old = previous_[a.begin + i], &cur = current_[b.begin + i];
@@ -293,9 +334,8 @@ void Canvas::find_damage() {
             }
             continue;
         }
-        SDL_Rect all = previous_[a.begin].bounds;
-        for (std::size_t i = a.begin; i < a.end; ++i) SDL_UnionRect(&all, &previous_[i].bounds, &all);
-        for (std::size_t i = b.begin; i < b.end; ++i) SDL_UnionRect(&all, &current_[i].bounds, &all);
+        drawn(previous_, a, all);
+        drawn(current_, b, all);
         damage_.add(all);
     }
     // A call painted in one piece (a scaled picture) that the damage cuts through is damaged
@@ -304,7 +344,7 @@ void Canvas::find_damage() {
         bool grew = false;
         for (const Command& c : current_)
             if (c.whole && damage_.intersects(c.bounds) && !damage_.within_one(c.bounds)) {
-                damage_.add(c.bounds);
+                damage_.add_whole(c.bounds);
                 grew = true;
             }
         if (!grew) break;
@@ -772,7 +812,9 @@ void Canvas::draw_texture(SDL_Texture* texture, int tex_w, int tex_h, SDL_Rect s
     const Transform2D m = full_ * local;
     if (m.axis_aligned()) {
         const Vec2 p0 = m.apply({dest.x, dest.y}), p1 = m.apply({dest.x + dest.w, dest.y + dest.h});
-        const SDL_FRect dst{p0.x, p0.y, p1.x - p0.x, p1.y - p0.y};
+        // SDL cuts the corner's fraction off toward zero: floored first, a picture keeps its
+        // pixels as it moves across the target's left or top edge.
+        const SDL_FRect dst{std::floor(p0.x), std::floor(p0.y), p1.x - p0.x, p1.y - p0.y};
         SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(texture, tint.a);
         SDL_RenderCopyF(renderer_, texture, &src, &dst);
@@ -941,6 +983,7 @@ void Canvas::draw_text(const TextLayout& layout, Rect rect) {
 bool Canvas::begin_layer(Layer& layer, Rect area, std::uint64_t key) {
     // A layer inside a layer (or with layers off) is painted with whatever holds it.
     sinks_.push_back(sink_);
+    open_.push_back(Open::Still);
     if (!layers_enabled_ || sinks_.size() > 1) return true;
     if (!layer.state_) {
         layer.state_ = std::make_shared<Layer::State>();
@@ -957,6 +1000,7 @@ bool Canvas::begin_layer(Layer& layer, Rect area, std::uint64_t key) {
                       st.w == r.w && st.h == r.h && kept != layers_.end() && kept->second.kept;
     if (same || empty(r)) {
         sinks_.pop_back();
+        open_.pop_back();
         return false;
     }
     st.key = key, st.generation = generation_, st.painted = true;
@@ -976,11 +1020,77 @@ void Canvas::end_layer() {
     if (sinks_.empty()) return;
     sink_ = sinks_.back();
     sinks_.pop_back();
+    const Open open = open_.back();
+    open_.pop_back();
+    if (open == Open::Painted) {
+        clips_.pop_back();
+        apply_clip();
+    }
+    if (open == Open::Painted || open == Open::Dropped) pop_transform();
+    if (open == Open::Dropped) --dropping_;
+}
+
+void Canvas::begin_moving_layer(Layer& layer, Rect area, std::uint64_t key) {
+    sinks_.push_back(sink_);
+    open_.push_back(Open::InPlace);
+    if (!layer.state_) {
+        layer.state_ = std::make_shared<Layer::State>();
+        layer.state_->id = next_layer_id_++;
+    }
+    Layer::State& st = *layer.state_;
+    st.moving = true;
+    st.shown = false;
+    const Vec2 p0 = px({area.x, area.y}), p1 = px({area.x + area.w, area.y + area.h});
+    if (!layers_enabled_ || !soft_target_ || sinks_.size() > 1 || !full_.axis_aligned() || skip()) return;
+    const SDL_Rect placed{static_cast<int>(std::lround(p0.x)), static_cast<int>(std::lround(p0.y)),
+                          static_cast<int>(std::lround(p1.x - p0.x)), static_cast<int>(std::lround(p1.y - p0.y))};
+    if (empty(placed) || placed.w > 0xffff || placed.h > 0xffff) return;
+    // On whole pixels: the content moves with the layer by less than half a pixel.
+    push_transform(Transform2D::translation(full_.inverse().apply_vector({placed.x - p0.x, placed.y - p0.y})));
+    st.shown = true;
+    st.x = placed.x, st.y = placed.y;
+    const std::uint64_t look = Hasher().add(key).add(full_.a).add(full_.d).add(opacities_.back()).value();
+    // What this frame shows of it, in the layer's own pixels.
+    SDL_Rect seen = intersect(placed, clips_.back());
+    seen.x -= placed.x, seen.y -= placed.y;
+    const auto kept = layers_.find(st.id);
+    const bool holds = st.painted && st.key == look && st.generation == generation_ && st.w == placed.w &&
+                       st.h == placed.h && kept != layers_.end() && kept->second.kept && contains(kept->second.held, seen);
+    if (holds || empty(seen)) {
+        open_.back() = Open::Dropped;
+        ++dropping_;
+        if (!holds) st.shown = false;
+        return;
+    }
+    st.key = look, st.generation = generation_, st.painted = true;
+    st.w = placed.w, st.h = placed.h;
+    ++st.renders;
+    ++stats_.layer_renders;
+    LayerPixels& pixels = layers_[st.id];
+    pixels.lifetime = layer.state_;
+    pixels.rect = placed;
+    pixels.content.clear();
+    pixels.kept = false;
+    sink_ = &pixels.content;
+    captures_.push_back(st.id);
+    // All of it is painted, whatever the clip around it lets through now.
+    clips_.push_back(intersect(placed, clips_.front()));
+    apply_clip();
+    open_.back() = Open::Painted;
 }
 
 void Canvas::draw_layer(const Layer& layer) {
     if (!layers_enabled_ || !layer.state_ || !layer.state_->painted || !layers_.contains(layer.state_->id)) return;
     const Layer::State& st = *layer.state_;
+    if (st.moving) {
+        if (!st.shown || skip()) return;
+        const SDL_Rect placed{st.x, st.y, st.w, st.h};
+        Hasher h;
+        h.add(Op::Layer).add(st.id).add(st.renders).add(st.generation).add(placed);
+        const std::uint64_t id = st.id;
+        record(intersect(placed, clips_.back()), h.value(), false, [this, id, placed] { paint_moving_layer(id, placed); });
+        return;
+    }
     Hasher h;
     h.add(Op::Layer).add(st.id).add(st.renders).add(st.generation);
     const std::uint64_t id = st.id;
@@ -1060,6 +1170,90 @@ void Canvas::paint_layer(std::uint64_t id) {
     } else if (layer.texture) {
         SDL_RenderSetClipRect(renderer_, &part);
         SDL_RenderCopy(renderer_, layer.texture, nullptr, &r);
+    }
+    ++stats_.draw_calls;
+}
+
+// The content of each moving layer drawn this frame is painted into it whole, over clear
+// pixels, where it lies on the target; what lay there before is put back afterwards.
+void Canvas::capture_moving_layers() {
+    for (const std::uint64_t id : captures_) {
+        const auto it = layers_.find(id);
+        if (it == layers_.end() || !soft_target_) continue;
+        LayerPixels& layer = it->second;
+        const SDL_Rect r = layer.rect, on = intersect(r, {0, 0, soft_target_->w, soft_target_->h});
+        layer.pixels.assign(static_cast<std::size_t>(r.w) * r.h * 4, 0);
+        layer.held = {on.x - r.x, on.y - r.y, on.w, on.h};
+        if (!empty(on)) {
+            SDL_RenderFlush(renderer_);
+            auto* target = static_cast<std::uint8_t*>(soft_target_->pixels);
+            const std::size_t row = static_cast<std::size_t>(on.w) * 4;
+            scratch_.resize(row * on.h);
+            for (int y = 0; y < on.h; ++y) {
+                std::uint8_t* line = target + static_cast<std::size_t>(on.y + y) * soft_target_->pitch + on.x * 4;
+                std::memcpy(scratch_.data() + y * row, line, row);
+                std::memset(line, 0, row);
+            }
+            write_ = on;
+            for (const Command& c : layer.content)
+                if (SDL_HasIntersection(&c.bounds, &on)) run(c);
+            SDL_RenderFlush(renderer_);
+            for (int y = 0; y < on.h; ++y) {
+                std::uint8_t* line = target + static_cast<std::size_t>(on.y + y) * soft_target_->pitch + on.x * 4;
+                std::memcpy(layer.pixels.data() + ((static_cast<std::size_t>(layer.held.y) + y) * r.w + layer.held.x) * 4, line, row);
+                std::memcpy(line, scratch_.data() + y * row, row);
+            }
+        }
+        // Row by row, the runs of clear, opaque and see-through pixels.
+        layer.runs.clear();
+        layer.row_runs.assign(1, 0);
+        for (int y = 0; y < r.h; ++y) {
+            const std::uint8_t* p = layer.pixels.data() + static_cast<std::size_t>(y) * r.w * 4;
+            for (int x = 0; x < r.w; ++x) {
+                const std::uint8_t a = p[x * 4 + 3];
+                const std::uint8_t kind = a == 0 ? 0 : a == 255 ? 1 : 2;
+                if (layer.runs.size() > layer.row_runs.back() && layer.runs.back().kind == kind) ++layer.runs.back().n;
+                else layer.runs.push_back({static_cast<std::uint16_t>(x), 1, kind});
+            }
+            layer.row_runs.push_back(static_cast<std::uint32_t>(layer.runs.size()));
+        }
+        layer.content.clear();
+        layer.kept = true;
+    }
+    captures_.clear();
+    write_ = {0, 0, target_w_, target_h_};
+}
+
+// Opaque runs are copied; see-through ones blended, their colour already weighted by alpha.
+void Canvas::paint_moving_layer(std::uint64_t id, SDL_Rect placed) {
+    const auto it = layers_.find(id);
+    if (it == layers_.end() || !it->second.kept || !soft_target_) return;
+    const LayerPixels& layer = it->second;
+    if (layer.rect.w != placed.w || layer.rect.h != placed.h) return;
+    const SDL_Rect part = intersect(intersect(placed, clips_.back()), write_);
+    if (empty(part)) return;
+    SDL_RenderFlush(renderer_);
+    auto* target = static_cast<std::uint8_t*>(soft_target_->pixels);
+    const int x0 = part.x - placed.x, x1 = x0 + part.w;
+    for (int y = part.y; y < part.y + part.h; ++y) {
+        const int ly = y - placed.y;
+        const std::uint8_t* from = layer.pixels.data() + static_cast<std::size_t>(ly) * placed.w * 4;
+        std::uint8_t* to = target + static_cast<std::size_t>(y) * soft_target_->pitch + placed.x * 4;
+        for (std::uint32_t k = layer.row_runs[ly]; k < layer.row_runs[ly + 1]; ++k) {
+            const Run& run = layer.runs[k];
+            const int a = std::max<int>(run.x, x0), b = std::min<int>(run.x + run.n, x1);
+            if (run.kind == 0 || a >= b) continue;
+            if (run.kind == 1) {
+                std::memcpy(to + a * 4, from + a * 4, static_cast<std::size_t>(b - a) * 4);
+                continue;
+            }
+            for (int x = a; x < b; ++x) {
+                const std::uint8_t* s = from + x * 4;
+                std::uint8_t* d = to + x * 4;
+                const int keep = 255 - s[3];
+                for (int c = 0; c < 4; ++c) d[c] = static_cast<std::uint8_t>(std::min(255, s[c] + (d[c] * keep + 127) / 255));
+            }
+        }
     }
     ++stats_.draw_calls;
 }

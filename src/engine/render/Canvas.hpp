@@ -124,6 +124,15 @@ public:
     bool begin_layer(Layer& layer, Rect area, std::uint64_t key);
     void end_layer();
     void draw_layer(const Layer& layer);
+    // Moving layers (see Layer.hpp): every call between this and end_layer() is the layer's
+    // content, whatever clip is in effect: painted into the layer when it must be (first use,
+    // another key, size, scale or opacity, a lost target, or a place that shows a part that lay
+    // off the target when it was painted), dropped otherwise. The layer is placed on whole
+    // pixels at `area` (the content moves with it by less than half a pixel); draw_layer
+    // blends it there, under the clip of the moment, copying its opaque runs. Its see-through
+    // pixels may differ from painting in place by a unit of rounding. With layers off, off a
+    // software target, turned or inside another layer, the content is painted in place.
+    void begin_moving_layer(Layer& layer, Rect area, std::uint64_t key);
 
     // Which part of the scene the following calls draw (the frame loop passes the node).
     void set_group(std::uint64_t group) { group_ = group; }
@@ -178,6 +187,11 @@ private:
         std::function<void()> paint;
         std::uint64_t layer = 0;  // the layer it copies, if that is what it does
     };
+    // A row piece of a moving layer: clear, opaque or see-through pixels.
+    struct Run {
+        std::uint16_t x = 0, n = 0;
+        std::uint8_t kind = 0;
+    };
     struct LayerPixels {
         std::weak_ptr<const void> lifetime;
         SDL_Texture* texture = nullptr;  // GPU targets
@@ -185,9 +199,16 @@ private:
         SDL_Rect rect{};
         std::vector<Command> content;     // drawn this frame, painted when the layer is
         bool kept = false;                // the pixels hold the content
+        // Moving layers: premultiplied pixels, their runs row by row, and the part of the
+        // layer (its own pixels) that lay on the target when it was painted.
+        std::vector<Run> runs;
+        std::vector<std::uint32_t> row_runs;
+        SDL_Rect held{};
     };
+    // What each open begin_layer or begin_moving_layer did, for end_layer to undo.
+    enum class Open : std::uint8_t { Still, InPlace, Painted, Dropped };
 
-    bool skip() const { return clip_empty_ || opacities_.back() <= 0.0f; }
+    bool skip() const { return dropping_ > 0 || clip_empty_ || opacities_.back() <= 0.0f; }
     Vec2 px(Vec2 local) const { return full_.apply(local); }
     Color faded(Color c) const;
     void update_full() { full_ = letterbox_.transform() * transforms_.back(); }
@@ -210,6 +231,8 @@ private:
     void paint_layer(std::uint64_t id);
     // Whether painting `c` first puts a layer's own pixels over the whole of `r`.
     bool covers(const Command& c, const SDL_Rect& r) const;
+    void paint_moving_layer(std::uint64_t id, SDL_Rect placed);
+    void capture_moving_layers();
     void flush(SDL_Texture* texture = nullptr, Blend blend = Blend::Normal);
 
     // Recording: the bounding box of local points through the transform, grown by `pad`
@@ -246,6 +269,10 @@ private:
     std::vector<Command> current_, previous_;
     std::vector<Command>* sink_ = &current_;  // a layer's content goes to the layer
     std::vector<std::vector<Command>*> sinks_;  // what each open begin_layer interrupted
+    std::vector<Open> open_;                    // alongside sinks_
+    int dropping_ = 0;                          // open moving layers whose content is kept
+    std::vector<std::uint64_t> captures_;       // moving layers whose content was drawn this frame
+    std::vector<std::uint8_t> scratch_;         // what lay under a moving layer being painted
     std::vector<SDL_Rect> reported_;
     DamageRegion damage_;
     std::uint64_t group_ = 0;

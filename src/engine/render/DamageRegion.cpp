@@ -1,5 +1,7 @@
 #include "engine/render/DamageRegion.hpp"
 
+#include <algorithm>
+
 namespace engine::render {
 namespace {
 
@@ -13,7 +15,11 @@ SDL_Rect join(const SDL_Rect& a, const SDL_Rect& b) {
 
 }  // namespace
 
-void DamageRegion::add(const SDL_Rect& rect) {
+void DamageRegion::add(const SDL_Rect& rect) { add(rect, false); }
+
+void DamageRegion::add_whole(const SDL_Rect& rect) { add(rect, true); }
+
+void DamageRegion::add(const SDL_Rect& rect, bool whole) {
     if (full_) return;
     SDL_Rect r;
     if (!SDL_IntersectRect(&rect, &bounds_, &r)) return;
@@ -21,13 +27,25 @@ void DamageRegion::add(const SDL_Rect& rect) {
     for (bool joined = true; joined;) {
         joined = false;
         for (std::size_t i = 0; i < rects_.size(); ++i) {
-            const SDL_Rect u = join(rects_[i], r);
-            if (SDL_HasIntersection(&rects_[i], &r) || area(u) <= area(rects_[i]) + area(r)) {
+            const SDL_Rect e = rects_[i], u = join(e, r);
+            const bool overlap = SDL_HasIntersection(&e, &r);
+            if (area(u) <= area(e) + area(r) || (overlap && whole)) {
                 r = u;
                 rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(i));
                 joined = true;
                 break;
             }
+            if (!overlap) continue;
+            // Joined, they would take in much that neither holds: only what lies outside the
+            // other is added, in up to four pieces.
+            const int top = std::max(r.y, e.y), bottom = std::min(r.y + r.h, e.y + e.h);
+            const SDL_Rect pieces[4] = {{r.x, r.y, r.w, e.y - r.y},
+                                        {r.x, e.y + e.h, r.w, r.y + r.h - (e.y + e.h)},
+                                        {r.x, top, e.x - r.x, bottom - top},
+                                        {e.x + e.w, top, r.x + r.w - (e.x + e.w), bottom - top}};
+            for (const SDL_Rect& piece : pieces)
+                if (piece.w > 0 && piece.h > 0) add(piece, false);
+            return;
         }
     }
     rects_.push_back(r);
@@ -48,7 +66,7 @@ void DamageRegion::squeeze() {
         const SDL_Rect u = join(rects_[best_i], rects_[best_j]);
         rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(best_j));
         rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(best_i));
-        add(u);
+        add(u, true);
     }
     long long covered = 0;
     for (const SDL_Rect& d : rects_) covered += area(d);

@@ -1,9 +1,11 @@
 #pragma once
 // DamageRegion: the parts of the render target that must be drawn again this frame, as a few
 // rectangles in target pixels. A rectangle joins an existing one when their union covers less
-// than the two would apart (or they overlap). Past kMaxRects the two that join with least waste
-// become one, until the cap holds again; when the rectangles cover more than kWholeTenths of the
-// target, the whole target is damaged instead. A value type owned by the canvas, which fills it once a frame on the main thread; controllers
+// than the two would apart; one that overlaps another without being worth joining adds only
+// its part outside the other (so a moving strip and a glow it touches are not painted as their
+// whole bounding box). Past kMaxRects the two that join with least waste become one, until the
+// cap holds again; when the rectangles cover more than kWholeTenths of the target, the whole
+// target is damaged instead. A value type owned by the canvas, which fills it once a frame on the main thread; controllers
 // that change pixels behind the canvas's back report through Canvas::add_damage.
 
 #include <SDL.h>
@@ -25,6 +27,8 @@ public:
     void clear() { reset(bounds_); }
     // Damages `r` (clipped to the target).
     void add(const SDL_Rect& r);
+    // The same, so that one rectangle holds all of `r` (for what is painted in one piece).
+    void add_whole(const SDL_Rect& r);
     void add_all();
 
     bool empty() const { return rects_.empty(); }
@@ -36,6 +40,7 @@ public:
     bool within_one(const SDL_Rect& r) const;
 
 private:
+    void add(const SDL_Rect& r, bool whole);
     void squeeze();
 
     SDL_Rect bounds_{0, 0, 0, 0};

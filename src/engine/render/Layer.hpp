@@ -14,6 +14,10 @@
 // the rectangle changed, and when the render target was recreated or reset. A layer starts
 // from the frame's black backdrop and is copied, not blended, onto the target: it holds what
 // lies at the bottom of a frame, where a copy gives the same bytes as painting in place.
+//
+// A moving layer (Canvas::begin_moving_layer) holds a piece that moves about over the rest,
+// like a card of a scrolling list: it keeps the coverage of what it holds and is blended
+// wherever it is drawn, so moving it costs a copy of its pixels instead of painting it again.
 
 #include <cstdint>
 #include <memory>
@@ -33,6 +37,8 @@ private:
         std::uint64_t generation = 0;
         int x = 0, y = 0, w = 0, h = 0;  // target pixels
         bool painted = false;
+        bool moving = false;  // a moving layer, placed at x, y this frame
+        bool shown = false;   // a moving layer held in pixels this frame (not painted in place)
         int renders = 0;
     };
     std::shared_ptr<State> state_;

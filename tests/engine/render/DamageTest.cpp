@@ -16,7 +16,8 @@ TEST(DamageRegionTest, JoinsWhatIsCheaperJoinedAndSqueezesPastTheCap) {
         bool full;
     };
     const std::vector<Case> cases = {
-        {"overlapping rectangles become one", {{10, 10, 50, 50}, {40, 40, 50, 50}}, 1, false},
+        {"overlapping rectangles that waste little become one", {{10, 10, 50, 50}, {20, 15, 50, 50}}, 1, false},
+        {"over another's corner, only what lies outside it is added", {{0, 0, 100, 100}, {50, 50, 100, 100}}, 3, false},
         {"neighbours whose union wastes nothing", {{0, 0, 10, 10}, {10, 0, 10, 10}}, 1, false},
         {"far apart rectangles stay apart", {{0, 0, 10, 10}, {500, 500, 10, 10}}, 2, false},
         {"a join that makes another join worth it", {{0, 0, 10, 10}, {100, 0, 10, 10}, {5, 0, 100, 10}}, 1, false},
@@ -28,7 +29,25 @@ TEST(DamageRegionTest, JoinsWhatIsCheaperJoinedAndSqueezesPastTheCap) {
         for (const SDL_Rect& r : c.added) d.add(r);
         EXPECT_EQ(d.rects().size(), c.rects) << c.what;
         EXPECT_EQ(d.full(), c.full) << c.what;
+        for (const SDL_Rect& r : c.added) {
+            // Every damaged pixel is held.
+            long long held = 0;
+            for (const SDL_Rect& kept : d.rects()) {
+                SDL_Rect both;
+                if (SDL_IntersectRect(&kept, &r, &both)) held += static_cast<long long>(both.w) * both.h;
+            }
+            SDL_Rect inside;
+            if (SDL_IntersectRect(&r, &d.bounds(), &inside) && !d.full())
+                EXPECT_GE(held, static_cast<long long>(inside.w) * inside.h) << c.what;
+        }
     }
+    // What is painted in one piece is held by one rectangle, joined with what it overlaps.
+    DamageRegion corner;
+    corner.reset({0, 0, 1920, 1080});
+    corner.add({0, 0, 100, 100});
+    corner.add_whole({50, 50, 100, 100});
+    EXPECT_TRUE(corner.within_one({50, 50, 100, 100}));
+    EXPECT_EQ(corner.rects().size(), 1u);
     // Past the cap the closest rectangles join until it holds; covering most of the target,
     // they give way to the whole of it.
     DamageRegion many;
