@@ -354,8 +354,10 @@ void HttpServer::answer(Exchange* ex, HttpResponse response) {
     ex->state = Exchange::State::Ready;
     MHD_resume_connection(ex->connection);
     wakeEvents();  // a resumed connection is not an event on libmicrohttpd's epoll set
-    std::lock_guard lock(dispatchMutex_);
-    if (--working_ == 0) answered_.notify_all();
+    if (working_.fetch_sub(1) == 1) {
+        std::lock_guard lock(dispatchMutex_);  // so that stop() cannot miss it
+        answered_.notify_all();
+    }
 }
 
 void HttpServer::watchDeadlines() {
@@ -389,7 +391,7 @@ void HttpServer::stop() {
     {
         // and those whose answers were handed on (to the database's sync, say)
         std::unique_lock lock(dispatchMutex_);
-        answered_.wait(lock, [this] { return working_ == 0; });
+        answered_.wait(lock, [this] { return working_.load() == 0; });
     }
     eventsStop_ = true;
     wakeEvents();

@@ -89,7 +89,7 @@ class HttpServer {
     std::mutex dispatchMutex_;
     bool stopping_ = false;
     std::condition_variable answered_;
-    int working_ = 0;  // requests handed to the handler and not yet answered
+    std::atomic<int> working_{0};  // requests handed to the handler and not yet answered
 
     int wake_ = -1;  // an eventfd that wakes runEvents()
     std::atomic<bool> eventsStop_{false};

@@ -271,14 +271,20 @@ bool Service::authenticate(Database::Transaction& tx, const HttpRequest& req, Ca
     if (header.size() != kScheme.size() + 64 || header.compare(0, kScheme.size(), kScheme) != 0)
         return false;
     const std::string digest = Secrets::digest(std::string_view(header).substr(kScheme.size()));
-    auto s = tx.query("SELECT user_id, last_used_at FROM sessions WHERE token_hash = ?", digest);
+    // One user's requests take turns, on whichever instance they arrive. On PostgreSQL the
+    // statement that finds the user takes the user's lock too, which saves a round trip per
+    // request; what it read before the lock is only the coarse last use.
+    const bool lockHere = db_->backend() == Database::Backend::Postgres;
+    auto s = tx.query(lockHere ? "SELECT user_id, last_used_at, pg_advisory_xact_lock(user_id) "
+                                 "FROM sessions WHERE token_hash = ?"
+                               : "SELECT user_id, last_used_at FROM sessions WHERE token_hash = ?",
+                      digest);
     if (!s.step()) return false;
     const std::int64_t now = IsoTime::nowSeconds(), lastUsed = s.integer(1);
     const std::int64_t idle = settings_.tokenIdleTime.count();
     if (now - lastUsed > idle) return false;  // expired: the app signs in again
     call.userId = s.integer(0);
-    // One user's requests take turns, on whichever instance they arrive.
-    tx.lock(call.userId);
+    if (!lockHere) tx.lock(call.userId);
     // The last use is kept coarsely, so most requests read without writing.
     if (now - lastUsed >= std::min<std::int64_t>(60, idle / 2))
         tx.exec("UPDATE sessions SET last_used_at = ? WHERE token_hash = ?", now, digest);
