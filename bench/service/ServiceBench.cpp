@@ -6,12 +6,16 @@
 // alternate rounds of both, the figure to trust on a machine shared with others); and with
 // its ratio to the rate of single synced 4 KiB appends the disk allowed between the rounds
 // ("vs_sync": how many requests each disk sync carries). The "Outlier" runs send 50
-// threads x 200 journal saves and report the slowest answer against the p99.
+// threads x 200 journal saves and report the slowest answer against the p99. The "Curve"
+// runs measure journal saves against the fixed-answer route at 16, 64 and 256 connections
+// in alternating rounds, with the CPU the load generator and the service spend per request
+// ("client_us", "service_us"; a PostgreSQL server's own is not counted).
 //
 // PostgreSQL runs need WISP_TEST_POSTGRES (scripts/scratch-postgres start DIR prints it;
 // start it with WISP_PG_FSYNC=on so that commits wait for the disk as SQLite's do).
-// WISP_BENCH_CLIENTS sets the number of client connections, WISP_BENCH_THREADS the
-// instances' worker threads (default: the service's own).
+// WISP_BENCH_CLIENTS sets the number of client connections, WISP_BENCH_CLIENT_THREADS the
+// load generator's threads (4), WISP_BENCH_THREADS the instances' worker threads and
+// WISP_BENCH_DB_CONNECTIONS their PostgreSQL connections (default: the service's own).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
