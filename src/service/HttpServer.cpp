@@ -243,9 +243,10 @@ bool HttpServer::serve(Handler handler, std::string& error) {
     handler_ = std::move(handler);
     pool_ = std::make_unique<WorkerPool>(limits_.workers);
     const bool tls = !certificate_.empty();
-    // The event loop is ours (runEvents): libmicrohttpd's own thread, when exactly a
-    // multiple of its batch of 128 events was ready at once, waited for the next event before
-    // it handled any of them, which stalled every connection until one came.
+    // The event loop is ours (runEvents), and never waits longer than libmicrohttpd's timeout
+    // allows: with its own epoll thread, a burst of requests on many new connections at
+    // times went unserved until some later event (256 connections starting together: one
+    // round in three stalled until the head deadline cut them 10 s later).
     unsigned flags = MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
     if (tls) flags |= MHD_USE_TLS;
     std::vector<MHD_OptionItem> options{

@@ -318,14 +318,12 @@ void SqliteDatabase::syncLoop() {
             durable_ = std::max(durable_, upTo);
         else
             broken_ = true;
+        const auto covered = std::partition(pending_.begin(), pending_.end(), [&](const auto& p) {
+            return ok && p.first > durable_;  // still waiting
+        });
         std::vector<std::function<void(bool)>> told;
-        auto keep = pending_.begin();
-        for (auto& p : pending_)
-            if (!ok || p.first <= durable_)
-                told.push_back(std::move(p.second));
-            else
-                *keep++ = std::move(p);
-        pending_.erase(keep, pending_.end());
+        for (auto it = covered; it != pending_.end(); ++it) told.push_back(std::move(it->second));
+        pending_.erase(covered, pending_.end());
         if (blocked_ > 0) synced_.notify_all();
         lock.unlock();
         for (auto& done : told) done(ok);
