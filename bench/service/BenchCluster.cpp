@@ -25,7 +25,10 @@ BenchCluster::BenchCluster(Store store, int instances, service::PasswordCost cos
     s.files = dir_ / "files";
     s.passwordCost = cost;
     s.loginMaxFailures = 1000000;
+    // Every client connection comes from loopback.
+    s.http.maxConnectionsPerAddress = s.http.maxConnections;
     if (const char* threads = std::getenv("WISP_BENCH_THREADS")) s.threads = std::atoi(threads);
+    if (const char* n = std::getenv("WISP_BENCH_DB_CONNECTIONS")) s.databaseConnections = std::atoi(n);
     if (store == Store::Postgres) {
         if (ScratchDatabase::server().empty())
             throw std::runtime_error("WISP_TEST_POSTGRES is not set (scripts/scratch-postgres)");

@@ -6,12 +6,16 @@
 // alternate rounds of both, the figure to trust on a machine shared with others); and with
 // its ratio to the rate of single synced 4 KiB appends the disk allowed between the rounds
 // ("vs_sync": how many requests each disk sync carries). The "Outlier" runs send 50
-// threads x 200 journal saves and report the slowest answer against the p99.
+// threads x 200 journal saves and report the slowest answer against the p99. The "Curve"
+// runs measure journal saves against the fixed-answer route at 16, 64 and 256 connections
+// in alternating rounds, with the CPU the load generator and the service spend per request
+// ("client_us", "service_us"; a PostgreSQL server's own is not counted).
 //
 // PostgreSQL runs need WISP_TEST_POSTGRES (scripts/scratch-postgres start DIR prints it;
 // start it with WISP_PG_FSYNC=on so that commits wait for the disk as SQLite's do).
-// WISP_BENCH_CLIENTS sets the number of client connections, WISP_BENCH_THREADS the
-// instances' worker threads (default: the service's own).
+// WISP_BENCH_CLIENTS sets the number of client connections, WISP_BENCH_CLIENT_THREADS the
+// load generator's threads (4), WISP_BENCH_THREADS the instances' worker threads and
+// WISP_BENCH_DB_CONNECTIONS their PostgreSQL connections (default: the service's own).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -75,43 +79,47 @@ std::string createdAt(std::int64_t k) {
     return text;
 }
 
+// The body of a journal save, with `created` spliced into text made once.
 std::string journalEntry(std::int64_t k) {
-    return nlohmann::json{{"day_scale", 3},
-                          {"category", "Work"},
-                          {"status", "published"},
-                          {"category_index", 0},
-                          {"message", "A benchmark entry about a calm afternoon."},
-                          {"feelingsScale", 2},
-                          {"control", 1},
-                          {"hasControlMessage", "Put it away until next time"},
-                          {"created", createdAt(k)},
-                          {"createdLocal", nullptr},
-                          {"updatedOnTime", nullptr},
-                          {"deletedOnTime", nullptr},
-                          {"hasControl", true}}
-        .dump();
+    static const std::string kMarker = "@created@";
+    static const std::string text = nlohmann::json{{"day_scale", 3},
+                                                   {"category", "Work"},
+                                                   {"status", "published"},
+                                                   {"category_index", 0},
+                                                   {"message", "A benchmark entry about a calm afternoon."},
+                                                   {"feelingsScale", 2},
+                                                   {"control", 1},
+                                                   {"hasControlMessage", "Put it away until next time"},
+                                                   {"created", kMarker},
+                                                   {"createdLocal", nullptr},
+                                                   {"updatedOnTime", nullptr},
+                                                   {"deletedOnTime", nullptr},
+                                                   {"hasControl", true}}
+                                        .dump();
+    static const size_t at = text.find(kMarker);
+    return text.substr(0, at) + createdAt(k) + text.substr(at + kMarker.size());
 }
 
 LoadRound::Request request(Route route, BenchCluster& cluster) {
     static std::atomic<std::int64_t> saves{0};
     switch (route) {
         case Route::Static:
-            return [](httplib::Client& c, int, std::int64_t) {
-                auto r = c.Get("/api/health");
-                return r && r->status == 200;
+            return [](std::string& out, int, std::int64_t) {
+                LoadRound::write(out, "GET", "/api/health", "", "", "");
             };
         case Route::SignIn:
-            return [](httplib::Client& c, int t, std::int64_t) {
-                auto r = c.Post("/api/login", httplib::Params{{"login", BenchCluster::email(t)},
-                                                              {"password", BenchCluster::password()}});
-                return r && r->status == 200;
+            return [](std::string& out, int c, std::int64_t) {
+                std::string login = BenchCluster::email(c);
+                login.replace(login.find('@'), 1, "%40");
+                const std::string form = "login=" + login + "&password=" + BenchCluster::password();
+                LoadRound::write(out, "POST", "/api/login", "",
+                                 "application/x-www-form-urlencoded", form);
             };
         case Route::JournalSave:
-            return [&cluster](httplib::Client& c, int t, std::int64_t) {
-                httplib::Headers auth{{"Authorization", "Bearer " + cluster.token(t)}};
-                auto r = c.Post("/api/user/journal/save", auth, journalEntry(saves++),
-                                "application/json");
-                return r && r->status == 200;
+            return [&cluster](std::string& out, int c, std::int64_t) {
+                const std::string auth = "Authorization: Bearer " + cluster.token(c) + "\r\n";
+                LoadRound::write(out, "POST", "/api/user/journal/save", auth, "application/json",
+                                 journalEntry(saves++));
             };
     }
     throw std::logic_error("unknown route");
@@ -131,6 +139,15 @@ Current& cluster(Store store, int instances, PasswordCost cost, int users) {
     return current;
 }
 
+// The load generator's CPU time per request, to show it is not what bounds a rate.
+double clientMicros(const LoadFigures& f) {
+    return f.requests > 0 ? f.clientCpuSeconds * 1e6 / static_cast<double>(f.requests) : 0;
+}
+// The service instances' CPU time per request.
+double serviceMicros(const LoadFigures& f) {
+    return f.requests > 0 ? f.serviceCpuSeconds * 1e6 / static_cast<double>(f.requests) : 0;
+}
+
 void report(benchmark::State& state, const LoadFigures& f, double staticRate) {
     state.SetItemsProcessed(f.requests);
     state.counters["rps"] = f.perSecond();
@@ -138,6 +155,7 @@ void report(benchmark::State& state, const LoadFigures& f, double staticRate) {
     state.counters["p99_ms"] = f.p99Ms;
     state.counters["max_ms"] = f.maxMs;
     state.counters["errors"] = static_cast<double>(f.failures);
+    state.counters["client_us"] = clientMicros(f);
 }
 
 void runRate(benchmark::State& state, Store store, int instances, Route route, PasswordCost cost) {
@@ -157,13 +175,7 @@ void runRate(benchmark::State& state, Store store, int instances, Route route, P
             rounds.push_back(f);
         }
         syncs /= static_cast<double>(rounds.size());
-        for (const auto& f : rounds) {
-            all.requests += f.requests;
-            all.failures += f.failures;
-            all.seconds += f.seconds;
-            all.p99Ms = std::max(all.p99Ms, f.p99Ms);  // the worst round's
-            all.maxMs = std::max(all.maxMs, f.maxMs);
-        }
+        for (const auto& f : rounds) all.add(f);
         report(state, all, c.staticRate);
         state.counters["syncs_per_s"] = syncs;
         state.counters["vs_sync"] = all.perSecond() / syncs;
@@ -193,19 +205,12 @@ void runAlternating(benchmark::State& state, Store store, Route route) {
         oneRound.runFor(std::chrono::milliseconds(300), sendOne);  // warm-up
         fourRound.runFor(std::chrono::milliseconds(300), sendFour);
         LoadFigures a, b;
-        auto add = [](LoadFigures& sum, const LoadFigures& f) {
-            sum.requests += f.requests;
-            sum.failures += f.failures;
-            sum.seconds += f.seconds;
-            sum.p99Ms = std::max(sum.p99Ms, f.p99Ms);
-            sum.maxMs = std::max(sum.maxMs, f.maxMs);
-        };
         for (auto _ : state) {
             LoadFigures f1 = oneRound.runFor(kRound / 2, sendOne);
             LoadFigures f4 = fourRound.runFor(kRound / 2, sendFour);
             state.SetIterationTime(f1.seconds + f4.seconds);
-            add(a, f1);
-            add(b, f4);
+            a.add(f1);
+            b.add(f4);
         }
         state.counters["rps_1"] = a.perSecond();
         state.counters["rps_4"] = b.perSecond();
@@ -241,7 +246,59 @@ void runOutlier(benchmark::State& state, Store store) {
     }
 }
 
+// Journal saves and the fixed-answer route on one instance with `connections` client
+// connections, in alternating rounds so that both see the same disk and the same machine.
+void runCurve(benchmark::State& state, Store store, int connections) {
+    try {
+        current.cluster.reset();
+        current = Current{store, 0, PasswordCost::Minimal, nullptr};
+        BenchCluster cluster(store, 1, PasswordCost::Minimal);
+        cluster.ensureUsers(connections);
+        LoadRound round(cluster.ports(), connections);
+        const auto health = request(Route::Static, cluster);
+        const auto save = request(Route::JournalSave, cluster);
+        round.runFor(std::chrono::milliseconds(300), health);  // warm-up
+        round.runFor(std::chrono::milliseconds(300), save);
+        LoadFigures fixed, saves;
+        double syncs = 0;
+        int rounds = 0;
+        for (auto _ : state) {
+            syncs += cluster.syncsPerSecond(std::chrono::milliseconds(150));
+            LoadFigures a = round.runFor(kRound / 2, health);
+            LoadFigures b = round.runFor(kRound / 2, save);
+            state.SetIterationTime(a.seconds + b.seconds);
+            fixed.add(a);
+            saves.add(b);
+            ++rounds;
+        }
+        state.counters["static_rps"] = fixed.perSecond();
+        state.counters["save_rps"] = saves.perSecond();
+        state.counters["vs_static"] = saves.perSecond() / fixed.perSecond();
+        state.counters["static_p99_ms"] = fixed.p99Ms;
+        state.counters["save_p99_ms"] = saves.p99Ms;
+        state.counters["static_client_us"] = clientMicros(fixed);
+        state.counters["save_client_us"] = clientMicros(saves);
+        state.counters["static_service_us"] = serviceMicros(fixed);
+        state.counters["save_service_us"] = serviceMicros(saves);
+        state.counters["syncs_per_s"] = syncs / rounds;
+        state.counters["vs_sync"] = saves.perSecond() / (syncs / rounds);
+        state.counters["errors"] = static_cast<double>(fixed.failures + saves.failures);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        for (auto _ : state) {
+        }
+    }
+}
+
 const int registered = [] {
+    for (Store store : {Store::Sqlite, Store::Postgres})
+        for (int connections : {16, 64, 256}) {
+            const std::string name = std::string("Curve/") + storeName(store) + "/" +
+                                     std::to_string(connections) + "_connections";
+            benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) {
+                runCurve(s, store, connections);
+            })->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+        }
     for (Store store : {Store::Sqlite, Store::Postgres}) {
         for (int instances : {1, 4}) {
             for (Route route : {Route::Static, Route::SignIn, Route::JournalSave}) {

@@ -5,6 +5,7 @@
 // transaction that commits returns only when its work is durable. Any thread may begin one.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +57,10 @@ class Database {
         void script(std::string_view sql) { session_->script(sql); }
         // Returns once the work is durable; nothing more runs on the transaction after it.
         void commit() { session_->commit(); }
+        // Commits without waiting for the disk: `done(true)` is called once the work is
+        // durable (`done(false)` when it cannot be), on whichever thread learns it first.
+        // Throws, and never calls `done`, when the commit itself fails.
+        void commitThen(std::function<void(bool)> done) { session_->commitThen(std::move(done)); }
 
       private:
         std::unique_ptr<DatabaseSession> session_;

@@ -4,6 +4,7 @@
 // undoes what it did.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,13 @@ class DatabaseSession {
     virtual int changes() const = 0;
     // Makes the work durable; returns once it is on disk.
     virtual void commit() = 0;
+    // Commits, and calls `done(true)` once the work is on disk (`done(false)` when it
+    // cannot be made durable), possibly later on another thread. Throws, and never calls
+    // `done`, when the commit itself fails.
+    virtual void commitThen(std::function<void(bool)> done) {
+        commit();
+        done(true);
+    }
     // Holds every other transaction that asks for the same key until this one ends (for
     // backends where transactions run side by side).
     virtual void lock(std::int64_t key) = 0;

@@ -3,10 +3,15 @@
 #include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netdb.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <strings.h>
 #include <vector>
@@ -238,7 +243,11 @@ bool HttpServer::serve(Handler handler, std::string& error) {
     handler_ = std::move(handler);
     pool_ = std::make_unique<WorkerPool>(limits_.workers);
     const bool tls = !certificate_.empty();
-    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME;
+    // The event loop is ours (runEvents), and never waits longer than libmicrohttpd's timeout
+    // allows: with its own epoll thread, a burst of requests on many new connections at
+    // times went unserved until some later event (256 connections starting together: one
+    // round in three stalled until the head deadline cut them 10 s later).
+    unsigned flags = MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
     if (tls) flags |= MHD_USE_TLS;
     std::vector<MHD_OptionItem> options{
         {MHD_OPTION_LISTEN_SOCKET, listenFd_, nullptr},
@@ -265,8 +274,51 @@ bool HttpServer::serve(Handler handler, std::string& error) {
         return false;
     }
     listenFd_ = -1;  // the daemon's now
+    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_EPOLL_FD);
+    if (wake_ < 0 || !info) {
+        error = "the HTTP server cannot start";
+        MHD_stop_daemon(daemon_);
+        daemon_ = nullptr;
+        pool_.reset();
+        return false;
+    }
+    events_ = std::thread([this] { runEvents(); });
     watch_ = std::thread([this] { watchDeadlines(); });
     return true;
+}
+
+void HttpServer::wakeEvents() {
+    // Only a loop that is (about to be) asleep needs the write; an awake one finds the
+    // count changed before it sleeps.
+    wakes_.fetch_add(1);
+    if (wake_ < 0 || !asleep_.load()) return;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(wake_, &one, sizeof one);
+}
+
+void HttpServer::runEvents() {
+    ::pthread_setname_np(::pthread_self(), "http-events");
+    pollfd ready[2] = {
+        {MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_EPOLL_FD)->epoll_fd, POLLIN, 0},
+        {wake_, POLLIN, 0}};
+    std::uint64_t seen = wakes_.load();
+    while (!eventsStop_.load()) {
+        // Never longer than libmicrohttpd asks for: it may hold data already read, or
+        // connections to time out.
+        MHD_UNSIGNED_LONG_LONG wait = 1000;
+        if (MHD_get_timeout(daemon_, &wait) != MHD_YES || wait > 1000) wait = 1000;
+        asleep_.store(true);
+        const std::uint64_t now = wakes_.load();
+        if (now != seen) wait = 0;  // woken while awake
+        seen = now;
+        if (::poll(ready, 2, static_cast<int>(wait)) > 0 && (ready[1].revents & POLLIN)) {
+            std::uint64_t n = 0;
+            [[maybe_unused]] ssize_t r = ::read(wake_, &n, sizeof n);
+        }
+        asleep_.store(false);
+        MHD_run(daemon_);  // handles what is ready without blocking
+    }
 }
 
 HttpServer::~HttpServer() {
@@ -281,17 +333,32 @@ bool HttpServer::dispatch(Exchange* ex) {
         std::lock_guard links(linksMutex_);
         link->deadline = Clock::time_point::max();
     }
+    ++working_;
     MHD_suspend_connection(ex->connection);
     pool_->post([this, ex] {
+        // Only the first answer counts; the exchange may be gone once it is sent.
+        auto once = std::make_shared<std::atomic<bool>>(false);
+        Answer reply = [this, ex, once](HttpResponse r) {
+            if (!once->exchange(true)) answer(ex, std::move(r));
+        };
         try {
-            ex->response = handler_(ex->request);
+            handler_(ex->request, reply);
         } catch (...) {
-            ex->response = plainError(500, "The service could not complete the request.");
+            reply(plainError(500, "The service could not complete the request."));
         }
-        ex->state = Exchange::State::Ready;
-        MHD_resume_connection(ex->connection);
     });
     return true;
+}
+
+void HttpServer::answer(Exchange* ex, HttpResponse response) {
+    ex->response = std::move(response);
+    ex->state = Exchange::State::Ready;
+    MHD_resume_connection(ex->connection);
+    wakeEvents();  // a resumed connection is not an event on libmicrohttpd's epoll set
+    if (working_.fetch_sub(1) == 1) {
+        std::lock_guard lock(dispatchMutex_);  // so that stop() cannot miss it
+        answered_.notify_all();
+    }
 }
 
 void HttpServer::watchDeadlines() {
@@ -321,9 +388,19 @@ void HttpServer::stop() {
     }
     watchWake_.notify_all();
     if (watch_.joinable()) watch_.join();
-    if (pool_) pool_.reset();  // finishes every request a worker has, which resumes its connection
+    if (pool_) pool_.reset();  // finishes every request a worker has
+    {
+        // and those whose answers were handed on (to the database's sync, say)
+        std::unique_lock lock(dispatchMutex_);
+        answered_.wait(lock, [this] { return working_.load() == 0; });
+    }
+    eventsStop_ = true;
+    wakeEvents();
+    if (events_.joinable()) events_.join();
     if (daemon_) MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
+    if (wake_ >= 0) ::close(wake_);
+    wake_ = -1;
     if (listenFd_ >= 0) ::close(listenFd_);
     listenFd_ = -1;
 }

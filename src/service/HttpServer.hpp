@@ -1,7 +1,8 @@
 #pragma once
-// The service's HTTP/1.1 server: one event thread (libmicrohttpd on epoll) reads every
-// connection, so a slow client costs a socket and not a thread; a complete request is handed
-// to a pool of worker threads while its connection waits suspended. It bounds the time to
+// The service's HTTP/1.1 server: one event thread of its own drives libmicrohttpd on epoll
+// and reads every connection, so a slow client costs a socket and not a thread; a complete request is handed
+// to a pool of worker threads while its connection waits suspended, and its answer may be
+// given later from any thread (once a write is durable, say). It bounds the time to
 // read a request head and body, the body's size whatever its framing, and the connections
 // in all and per client address. Owned by Service; start() and stop() from one thread.
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -39,7 +41,11 @@ struct HttpLimits {
 
 class HttpServer {
   public:
-    using Handler = std::function<HttpResponse(HttpRequest&)>;
+    // Sends the answer to one request; call it once, from any thread. The request stays
+    // valid until then.
+    using Answer = std::function<void(HttpResponse)>;
+    // Runs on a worker thread; it calls `answer` before it returns or hands it on.
+    using Handler = std::function<void(HttpRequest&, Answer answer)>;
 
     // Binds host:port (0: any free port); HTTPS when certificate and key (PEM text) are
     // given. Nullptr with the reason in `error` when it cannot.
@@ -52,7 +58,8 @@ class HttpServer {
     ~HttpServer();  // stops
 
     int port() const { return port_; }
-    // Answers what is being worked on, then closes every connection. Idempotent.
+    // Answers what is being worked on (waiting for the answers handed on), then closes
+    // every connection. Idempotent.
     void stop();
 
     struct Link;  // one TCP connection's state, shared with the deadline watch
@@ -61,7 +68,10 @@ class HttpServer {
   private:
     explicit HttpServer(const HttpLimits& limits);
     void watchDeadlines();
+    void runEvents();
+    void wakeEvents();
     bool dispatch(Exchange* exchange);
+    void answer(Exchange* exchange, HttpResponse response);
 
     friend struct HttpServerCallbacks;  // libmicrohttpd's callbacks, in the source file
 
@@ -78,6 +88,14 @@ class HttpServer {
 
     std::mutex dispatchMutex_;
     bool stopping_ = false;
+    std::condition_variable answered_;
+    std::atomic<int> working_{0};  // requests handed to the handler and not yet answered
+
+    int wake_ = -1;  // an eventfd that wakes runEvents()
+    std::atomic<bool> eventsStop_{false};
+    std::atomic<bool> asleep_{false};       // runEvents() waits, or is about to
+    std::atomic<std::uint64_t> wakes_{0};   // wakeEvents() calls
+    std::thread events_;
 
     std::mutex watchMutex_;
     std::condition_variable watchWake_;

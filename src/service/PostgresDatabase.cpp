@@ -57,19 +57,22 @@ class PostgresCursor : public Cursor {
 
 }  // namespace
 
+// Statements prepared on one connection at most; past it, a new text runs unprepared.
+constexpr size_t kMaxPrepared = 256;
+
 class PostgresDatabase::Session : public DatabaseSession {
   public:
-    explicit Session(PostgresDatabase& db) : db_(db), conn_(db.take()) {
+    explicit Session(PostgresDatabase& db) : db_(db), link_(db.take()), conn_(link_->conn) {
         try {
             checked(conn_, PQexec(conn_, "BEGIN"));
         } catch (...) {
-            db_.give(conn_);
+            db_.give(link_);
             throw;
         }
     }
     ~Session() override {
         if (!done_) PQclear(PQexec(conn_, "ROLLBACK"));
-        db_.give(conn_);
+        db_.give(link_);
     }
 
     std::unique_ptr<Cursor> run(std::string_view sql, const std::vector<SqlValue>& params) override {
@@ -96,9 +99,13 @@ class PostgresDatabase::Session : public DatabaseSession {
             }
             values[i] = texts[i].c_str();
         }
-        Result r = checked(conn_, PQexecParams(conn_, numbered(sql).c_str(),
-                                               static_cast<int>(params.size()), nullptr,
-                                               values.data(), lengths.data(), formats.data(), 0));
+        const int count = static_cast<int>(params.size());
+        const std::string* name = prepared(sql, count);
+        Result r = checked(conn_, name ? PQexecPrepared(conn_, name->c_str(), count, values.data(),
+                                                        lengths.data(), formats.data(), 0)
+                                       : PQexecParams(conn_, numbered(sql).c_str(), count, nullptr,
+                                                      values.data(), lengths.data(),
+                                                      formats.data(), 0));
         const char* n = PQcmdTuples(r.get());
         changes_ = n && *n ? std::atoi(n) : 0;
         return std::make_unique<PostgresCursor>(std::move(r));
@@ -116,7 +123,20 @@ class PostgresDatabase::Session : public DatabaseSession {
     }
 
   private:
+    // The name `sql` is prepared under on this connection, prepared now if need be; null
+    // when the connection holds as many as it keeps.
+    const std::string* prepared(std::string_view sql, int params) {
+        auto& known = link_->prepared;
+        const std::string text(sql);
+        if (auto it = known.find(text); it != known.end()) return &it->second;
+        if (known.size() >= kMaxPrepared) return nullptr;
+        std::string name = "wisp_" + std::to_string(known.size());
+        checked(conn_, PQprepare(conn_, name.c_str(), numbered(sql).c_str(), params, nullptr));
+        return &known.emplace(text, std::move(name)).first->second;
+    }
+
     PostgresDatabase& db_;
+    Link* link_;
     PGconn* conn_;
     int changes_ = 0;
     bool done_ = false;
@@ -129,38 +149,43 @@ PostgresDatabase::PostgresDatabase(const std::string& url, int connections) : ur
             std::string msg = PQerrorMessage(c);
             while (!msg.empty() && msg.back() == '\n') msg.pop_back();
             PQfinish(c);
-            for (PGconn* open : all_) PQfinish(open);
+            for (auto& open : all_) PQfinish(open->conn);
             throw DatabaseError("cannot connect to PostgreSQL: " + msg);
         }
         PQclear(PQexec(c, "SET client_min_messages TO warning"));
-        all_.push_back(c);
-        idle_.push_back(c);
+        all_.push_back(std::make_unique<Link>());
+        all_.back()->conn = c;
+        idle_.push_back(all_.back().get());
     }
 }
 
 PostgresDatabase::~PostgresDatabase() {
-    for (PGconn* c : all_) PQfinish(c);
+    for (auto& l : all_) PQfinish(l->conn);
 }
 
 std::unique_ptr<DatabaseSession> PostgresDatabase::session() {
     return std::make_unique<Session>(*this);
 }
 
-PGconn* PostgresDatabase::take() {
+PostgresDatabase::Link* PostgresDatabase::take() {
     std::unique_lock lock(mutex_);
     freed_.wait(lock, [this] { return !idle_.empty(); });
-    PGconn* c = idle_.back();
+    Link* l = idle_.back();
     idle_.pop_back();
     lock.unlock();
-    // A connection the server dropped (a restart, say) is opened again.
-    if (PQstatus(c) != CONNECTION_OK) PQreset(c);
-    return c;
+    // A connection the server dropped (a restart, say) is opened again, without the
+    // statements it had prepared.
+    if (PQstatus(l->conn) != CONNECTION_OK) {
+        PQreset(l->conn);
+        l->prepared.clear();
+    }
+    return l;
 }
 
-void PostgresDatabase::give(PGconn* conn) {
+void PostgresDatabase::give(Link* link) {
     {
         std::lock_guard lock(mutex_);
-        idle_.push_back(conn);
+        idle_.push_back(link);
     }
     freed_.notify_one();
 }

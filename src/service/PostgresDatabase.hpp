@@ -1,12 +1,14 @@
 #pragma once
 // The PostgreSQL backend (libpq): a pool of connections to one database, which any number
 // of service instances may share. Each transaction holds one connection from BEGIN to
-// COMMIT; the server's own group commit makes concurrent commits share a WAL flush.
-// Thread-safe.
+// COMMIT; the server's own group commit makes concurrent commits share a WAL flush. Each
+// connection prepares a statement the first time it runs it, so that the server parses and
+// plans the service's fixed set of statements once. Thread-safe.
 
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "service/Database.hpp"
@@ -31,14 +33,19 @@ class PostgresDatabase : public Database {
 
   private:
     class Session;
-    pg_conn* take();
-    void give(pg_conn* conn);
+    // One connection and the statements prepared on it (by their "?" text).
+    struct Link {
+        pg_conn* conn = nullptr;
+        std::unordered_map<std::string, std::string> prepared;
+    };
+    Link* take();
+    void give(Link* link);
 
     std::string url_;
     std::mutex mutex_;
     std::condition_variable freed_;
-    std::vector<pg_conn*> idle_;
-    std::vector<pg_conn*> all_;
+    std::vector<Link*> idle_;
+    std::vector<std::unique_ptr<Link>> all_;
 };
 
 }  // namespace wisp::service

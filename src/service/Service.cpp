@@ -189,7 +189,9 @@ std::unique_ptr<Service> Service::create(const ServiceSettings& given, std::stri
         for (const auto& r : *routes) s->routes_.push_back({r, std::regex(r.pattern)});
 
     Service* self = s.get();
-    if (!s->server_->serve([self](HttpRequest& req) { return self->dispatch(req); }, error))
+    if (!s->server_->serve([self](HttpRequest& req, HttpServer::Answer answer) {
+            self->dispatch(req, std::move(answer));
+        }, error))
         return nullptr;
     return s;
 }
@@ -238,7 +240,7 @@ HttpResponse Service::send(const Reply& reply) {
     return res;
 }
 
-HttpResponse Service::dispatch(HttpRequest& req) {
+void Service::dispatch(HttpRequest& req, HttpServer::Answer answer) {
     static const std::string kPrefix = "/api/";
     if (req.path.compare(0, kPrefix.size(), kPrefix) == 0) {
         const std::string rest = req.path.substr(kPrefix.size());
@@ -249,7 +251,7 @@ HttpResponse Service::dispatch(HttpRequest& req) {
             if (!std::regex_match(rest, match, m.pattern)) continue;
             if (m.route.method == method) {
                 for (const auto& group : match) req.matches.push_back(group.str());
-                return handle(m.route, req);
+                return handle(m.route, req, answer);
             }
             if (allowed.find(m.route.method) == std::string::npos)
                 allowed += (allowed.empty() ? "" : ", ") + m.route.method;
@@ -257,10 +259,10 @@ HttpResponse Service::dispatch(HttpRequest& req) {
         if (!allowed.empty()) {
             HttpResponse res = send(Reply::error(405, statusText(405)));
             res.headers.emplace_back("Allow", allowed);
-            return res;
+            return answer(std::move(res));
         }
     }
-    return send(Reply::error(404, statusText(404)));
+    answer(send(Reply::error(404, statusText(404))));
 }
 
 bool Service::authenticate(Database::Transaction& tx, const HttpRequest& req, Call& call) {
@@ -269,92 +271,113 @@ bool Service::authenticate(Database::Transaction& tx, const HttpRequest& req, Ca
     if (header.size() != kScheme.size() + 64 || header.compare(0, kScheme.size(), kScheme) != 0)
         return false;
     const std::string digest = Secrets::digest(std::string_view(header).substr(kScheme.size()));
-    auto s = tx.query("SELECT user_id, last_used_at FROM sessions WHERE token_hash = ?", digest);
+    // One user's requests take turns, on whichever instance they arrive. On PostgreSQL the
+    // statement that finds the user takes the user's lock too, which saves a round trip per
+    // request; what it read before the lock is only the coarse last use.
+    const bool lockHere = db_->backend() == Database::Backend::Postgres;
+    auto s = tx.query(lockHere ? "SELECT user_id, last_used_at, pg_advisory_xact_lock(user_id) "
+                                 "FROM sessions WHERE token_hash = ?"
+                               : "SELECT user_id, last_used_at FROM sessions WHERE token_hash = ?",
+                      digest);
     if (!s.step()) return false;
     const std::int64_t now = IsoTime::nowSeconds(), lastUsed = s.integer(1);
     const std::int64_t idle = settings_.tokenIdleTime.count();
     if (now - lastUsed > idle) return false;  // expired: the app signs in again
     call.userId = s.integer(0);
-    // One user's requests take turns, on whichever instance they arrive.
-    tx.lock(call.userId);
+    if (!lockHere) tx.lock(call.userId);
     // The last use is kept coarsely, so most requests read without writing.
     if (now - lastUsed >= std::min<std::int64_t>(60, idle / 2))
         tx.exec("UPDATE sessions SET last_used_at = ? WHERE token_hash = ?", now, digest);
     return true;
 }
 
-HttpResponse Service::handle(const Route& route, HttpRequest& req) {
-    Call call{req};
+void Service::handle(const Route& route, HttpRequest& req, const HttpServer::Answer& answer) {
+    std::optional<HttpResponse> res;
     try {
-        // The body is read before the transaction begins, so that the database waits for
-        // none of it; a refusal is still answered after the sign-in check.
-        std::optional<Reply> refusal;
-        if (route.input == Input::Form) {
-            const std::string type = req.header("Content-Type");
-            if (!req.body.empty() && type.rfind("application/x-www-form-urlencoded", 0) != 0)
-                refusal = Reply::error(415, "Send the fields as a URL-encoded form.");
-            else if (!parseForm(req.body, call.form))
-                refusal = Reply::error(400, "The form fields are not properly encoded.");
-        } else if (route.input == Input::Json) {
-            call.body = Json::parse(req.body, nullptr, false);
-            if (call.body.is_discarded())
-                refusal = Reply::error(400, "The request body is not valid JSON.");
-            else if (!call.body.is_object())
-                refusal = Reply::error(422, "The request body must be a JSON object.");
-        }
-        std::optional<Database::Transaction> tx;
-        if (route.locking == Locking::Auto) {
-            tx.emplace(*db_);
-            call.tx = &*tx;
-            if (route.access == Access::Bearer && !authenticate(*tx, req, call))
-                return send(Reply::error(401, "Unauthenticated."));
-        }
-        if (refusal) return send(*refusal);
-
-        // A request that was answered before under the same key gets that answer again and
-        // changes nothing; the key is stored in the same transaction as the change it names.
-        std::string idemKey;
-        if (tx && route.access == Access::Bearer && req.method == "POST" &&
-            req.hasHeader("Idempotency-Key")) {
-            idemKey = req.header("Idempotency-Key");
-            if (!validIdempotencyKey(idemKey))
-                return send(Reply::error(400, "The Idempotency-Key header is not valid."));
-            auto s = tx->query(
-                "SELECT method, path, status, body FROM idempotency WHERE user_id = ? AND key = ?",
-                call.userId, idemKey);
-            if (s.step()) {
-                if (s.text(0) != req.method || s.text(1) != req.path)
-                    return send(
-                        Reply::error(422, "This Idempotency-Key was used for another request."));
-                HttpResponse res;
-                res.status = static_cast<int>(s.integer(2));
-                res.headers.emplace_back("Idempotent-Replayed", "true");
-                res.body = s.text(3);
-                return res;
-            }
-        }
-
-        Reply reply = route.handler(call);
-        if (tx) {
-            if (reply.status == 200) {
-                if (!idemKey.empty())
-                    tx->exec(
-                        "INSERT INTO idempotency(user_id, key, method, path, status, body, "
-                        "saved_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                        call.userId, idemKey, req.method, req.path, reply.status,
-                        reply.body.dump(-1, ' ', false, Json::error_handler_t::replace),
-                        IsoTime::nowSeconds());
-                tx->commit();
-            } else if (reply.keepChanges) {
-                tx->commit();
-            }
-        }
-        return send(reply);
+        res = respond(route, req, answer);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "wisp-service: %s %s failed: %s\n", req.method.c_str(),
                      req.path.c_str(), e.what());
-        return send(Reply::error(500, statusText(500)));
+        res = send(Reply::error(500, statusText(500)));
     }
+    // Sent once the transaction has ended, so that what it read is durable.
+    if (res) answer(std::move(*res));
+}
+
+std::optional<HttpResponse> Service::respond(const Route& route, HttpRequest& req,
+                                             const HttpServer::Answer& answer) {
+    Call call{req};
+    // The body is read before the transaction begins, so that the database waits for
+    // none of it; a refusal is still answered after the sign-in check.
+    std::optional<Reply> refusal;
+    if (route.input == Input::Form) {
+        const std::string type = req.header("Content-Type");
+        if (!req.body.empty() && type.rfind("application/x-www-form-urlencoded", 0) != 0)
+            refusal = Reply::error(415, "Send the fields as a URL-encoded form.");
+        else if (!parseForm(req.body, call.form))
+            refusal = Reply::error(400, "The form fields are not properly encoded.");
+    } else if (route.input == Input::Json) {
+        call.body = Json::parse(req.body, nullptr, false);
+        if (call.body.is_discarded())
+            refusal = Reply::error(400, "The request body is not valid JSON.");
+        else if (!call.body.is_object())
+            refusal = Reply::error(422, "The request body must be a JSON object.");
+    }
+    std::optional<Database::Transaction> tx;
+    if (route.locking == Locking::Auto) {
+        tx.emplace(*db_);
+        call.tx = &*tx;
+        if (route.access == Access::Bearer && !authenticate(*tx, req, call))
+            return send(Reply::error(401, "Unauthenticated."));
+    }
+    if (refusal) return send(*refusal);
+
+    // A request that was answered before under the same key gets that answer again and
+    // changes nothing; the key is stored in the same transaction as the change it names.
+    std::string idemKey;
+    if (tx && route.access == Access::Bearer && req.method == "POST" &&
+        req.hasHeader("Idempotency-Key")) {
+        idemKey = req.header("Idempotency-Key");
+        if (!validIdempotencyKey(idemKey))
+            return send(Reply::error(400, "The Idempotency-Key header is not valid."));
+        auto s = tx->query(
+            "SELECT method, path, status, body FROM idempotency WHERE user_id = ? AND key = ?",
+            call.userId, idemKey);
+        if (s.step()) {
+            if (s.text(0) != req.method || s.text(1) != req.path)
+                return send(
+                    Reply::error(422, "This Idempotency-Key was used for another request."));
+            HttpResponse res;
+            res.status = static_cast<int>(s.integer(2));
+            res.headers.emplace_back("Idempotent-Replayed", "true");
+            res.body = s.text(3);
+            return res;
+        }
+    }
+
+    Reply reply = route.handler(call);
+    if (tx) {
+        if (reply.status == 200) {
+            if (!idemKey.empty())
+                tx->exec(
+                    "INSERT INTO idempotency(user_id, key, method, path, status, body, "
+                    "saved_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                    call.userId, idemKey, req.method, req.path, reply.status,
+                    reply.body.dump(-1, ' ', false, Json::error_handler_t::replace),
+                    IsoTime::nowSeconds());
+        }
+        if (reply.status == 200 || reply.keepChanges) {
+            // The answer goes once the work is on disk; no thread waits for that.
+            tx->commitThen([answer, req = &req, res = send(reply)](bool durable) {
+                if (durable) return answer(res);
+                std::fprintf(stderr, "wisp-service: %s %s failed: %s\n", req->method.c_str(),
+                             req->path.c_str(), "the database cannot make writes durable");
+                answer(send(Reply::error(500, statusText(500))));
+            });
+            return std::nullopt;
+        }
+    }
+    return send(reply);
 }
 
 }  // namespace wisp::service

@@ -48,8 +48,11 @@ class Service {
     };
 
     Service(const ServiceSettings& settings);
-    HttpResponse dispatch(HttpRequest& req);
-    HttpResponse handle(const Route& route, HttpRequest& req);
+    void dispatch(HttpRequest& req, HttpServer::Answer answer);
+    void handle(const Route& route, HttpRequest& req, const HttpServer::Answer& answer);
+    // The answer to send, or none when it was handed to a commit that sends it once durable.
+    std::optional<HttpResponse> respond(const Route& route, HttpRequest& req,
+                                        const HttpServer::Answer& answer);
     bool authenticate(Database::Transaction& tx, const HttpRequest& req, Call& call);
     static HttpResponse send(const Reply& reply);
 

@@ -35,13 +35,14 @@ struct ServiceSettings {
     std::chrono::seconds tokenIdleTime{30 * 24 * 3600};
     std::chrono::seconds weeklyInterval{7 * 24 * 3600};
     std::string mailFrom = "Wisp <no-reply@wisp.local>";
-    // Worker threads for requests. A write's thread waits for the disk sync that makes it
-    // durable, and every write waiting then shares the next sync, so the pool bounds how
-    // many writes one sync carries; idle threads cost little (the last idle works next).
+    // Worker threads for requests; idle threads cost little (the last idle works next). On
+    // SQLite a write waiting for its disk sync holds no thread; on PostgreSQL it holds its
+    // thread and its connection until the server's commit returns.
     int threads = 64;
     // PostgreSQL connections of this instance; a transaction holds one from its first
-    // statement to its commit. All instances together stay under the server's
-    // max_connections (100 unless configured).
+    // statement to its commit, so they bound the writes one instance has waiting for the
+    // disk. All instances together stay under the server's max_connections (100 unless
+    // configured).
     int databaseConnections = 16;
     HttpLimits http;  // connection and time limits; its body limit is maxBodyBytes
 };

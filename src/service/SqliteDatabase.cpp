@@ -172,7 +172,15 @@ class SqliteDatabase::Session : public DatabaseSession {
     int changes() const override { return sqlite3_changes(db_.db_); }
     void lock(std::int64_t) override {}  // transactions already take turns
 
-    void commit() override {
+    void commit() override { db_.waitDurable(commitToLog()); }
+    void commitThen(std::function<void(bool)> done) override {
+        db_.whenDurable(commitToLog(), std::move(done));
+    }
+
+  private:
+    // Commits into the log and lets the next transaction run; returns the commit's number,
+    // or for a transaction that wrote nothing the number of the last commit it may have seen.
+    std::uint64_t commitToLog() {
         resetBusy(db_.db_);
         const bool wrote = wrote_ || sqlite3_total_changes64(db_.db_) != changesAtStart_;
         db_.execRaw("COMMIT");
@@ -180,10 +188,9 @@ class SqliteDatabase::Session : public DatabaseSession {
         // Numbered while the lock is held, so numbers follow the order in the log.
         const std::uint64_t mine = wrote ? ++db_.commits_ : db_.commits_.load();
         lock_.unlock();
-        db_.waitDurable(mine);
+        return mine;
     }
 
-  private:
     SqliteDatabase& db_;
     std::unique_lock<std::mutex> lock_;
     sqlite3_int64 changesAtStart_ = 0;
@@ -210,9 +217,16 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& file) : file_(file) 
     execRaw("PRAGMA journal_mode=WAL");
     execRaw("PRAGMA synchronous=NORMAL");
     execRaw("PRAGMA foreign_keys=ON");
+    syncer_ = std::thread([this] { syncLoop(); });
 }
 
 SqliteDatabase::~SqliteDatabase() {
+    {
+        std::lock_guard lock(syncMutex_);
+        stopping_ = true;
+    }
+    wanted_.notify_one();
+    syncer_.join();  // after the syncs still wanted
     log_.reset();
     for (auto& [sql, idle] : statements_)
         for (sqlite3_stmt* s : idle) sqlite3_finalize(s);
@@ -263,38 +277,73 @@ void SqliteDatabase::execRaw(const char* sql) {
 
 void SqliteDatabase::waitDurable(std::uint64_t commit) {
     std::unique_lock lock(syncMutex_);
+    if (durable_ >= commit) return;
+    if (!broken_ && commit > want_) {
+        want_ = commit;
+        wanted_.notify_one();
+    }
+    ++blocked_;
+    synced_.wait(lock, [&] { return durable_ >= commit || broken_; });
+    --blocked_;
+    if (durable_ < commit) throw DatabaseError("the database cannot make writes durable");
+}
+
+void SqliteDatabase::whenDurable(std::uint64_t commit, std::function<void(bool)> done) {
+    std::unique_lock lock(syncMutex_);
+    if (durable_ >= commit || broken_) {
+        const bool ok = durable_ >= commit;
+        lock.unlock();
+        done(ok);
+        return;
+    }
+    pending_.emplace_back(commit, std::move(done));
+    if (commit > want_) {
+        want_ = commit;
+        wanted_.notify_one();
+    }
+}
+
+void SqliteDatabase::syncLoop() {
+    std::unique_lock lock(syncMutex_);
     for (;;) {
-        if (durable_ >= commit) return;
-        if (broken_) throw DatabaseError("the database cannot make writes durable");
-        if (syncing_) {
-            synced_.wait(lock);
-            continue;
-        }
-        // This thread syncs for everyone committed so far; the others wait for it, and
-        // those who commit meanwhile share the next sync.
-        syncing_ = true;
+        wanted_.wait(lock, [this] { return stopping_ || (want_ > durable_ && !broken_); });
+        if (want_ <= durable_ || broken_) return;  // stopping, and nothing is waited for
+        // Every commit numbered so far is in the log: this sync covers them all, and those
+        // made meanwhile share the next one.
         const std::uint64_t upTo = commits_.load();
         lock.unlock();
-        bool ok = false;
-        try {
-            if (!log_) {
-                sqlite3_vfs* vfs = nullptr;
-                sqlite3_file_control(db_, "main", SQLITE_FCNTL_VFS_POINTER, &vfs);
-                const char* name = sqlite3_filename_wal(sqlite3_db_filename(db_, "main"));
-                if (!vfs || !name) throw DatabaseError("the database has no write-ahead log");
-                log_ = std::make_unique<LogFile>(vfs, name, file_.parent_path());
-            }
-            ok = log_->sync();
-        } catch (const DatabaseError& e) {
-            std::fprintf(stderr, "wisp-service: %s\n", e.what());
-        }
+        const bool ok = syncLog();
         lock.lock();
-        syncing_ = false;
         if (ok)
             durable_ = std::max(durable_, upTo);
         else
             broken_ = true;
-        synced_.notify_all();
+        const auto covered = std::partition(pending_.begin(), pending_.end(), [&](const auto& p) {
+            return ok && p.first > durable_;  // still waiting
+        });
+        std::vector<std::function<void(bool)>> told;
+        for (auto it = covered; it != pending_.end(); ++it) told.push_back(std::move(it->second));
+        pending_.erase(covered, pending_.end());
+        if (blocked_ > 0) synced_.notify_all();
+        lock.unlock();
+        for (auto& done : told) done(ok);
+        lock.lock();
+    }
+}
+
+bool SqliteDatabase::syncLog() {
+    try {
+        if (!log_) {
+            sqlite3_vfs* vfs = nullptr;
+            sqlite3_file_control(db_, "main", SQLITE_FCNTL_VFS_POINTER, &vfs);
+            const char* name = sqlite3_filename_wal(sqlite3_db_filename(db_, "main"));
+            if (!vfs || !name) throw DatabaseError("the database has no write-ahead log");
+            log_ = std::make_unique<LogFile>(vfs, name, file_.parent_path());
+        }
+        return log_->sync();
+    } catch (const DatabaseError& e) {
+        std::fprintf(stderr, "wisp-service: %s\n", e.what());
+        return false;
     }
 }
 

@@ -1,21 +1,26 @@
 #pragma once
 // The SQLite backend: one file in WAL mode on one connection that transactions take turns
-// on. A transaction commits into the log without waiting for the disk, lets the next one
-// run, and then waits until a sync of the log covers its commit; one sync covers every
-// commit made before it started, so transactions that arrive together share one fsync, and
-// the disk's latency is paid outside the lock. commit() returns only once the work is
-// durable, and so does any transaction that may have read work not yet durable, so an
-// answer never shows what a crash could still lose. After a failed sync no commit is
-// reported durable again until the database is opened anew. Thread-safe.
+// on. A transaction commits into the log without waiting for the disk and lets the next one
+// run; a thread of the database's own syncs the log whenever a commit is not yet durable,
+// and one sync covers every commit made before it started, so transactions that arrive
+// together share one fsync, and the disk's latency is paid outside the lock. commit()
+// returns only once the work is durable, and so does any transaction that may have read
+// work not yet durable, so an answer never shows what a crash could still lose;
+// commitThen() returns at once and is told on the sync thread when the work is durable, so
+// a write waiting for the disk holds no thread. After a failed sync no commit is reported
+// durable again until the database is opened anew. Thread-safe.
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "service/Database.hpp"
@@ -47,6 +52,11 @@ class SqliteDatabase : public Database {
     // Returns once a sync of the log that started after commit number `commit` finished;
     // throws DatabaseError when it failed.
     void waitDurable(std::uint64_t commit);
+    // Calls `done(true)` once such a sync finished (at once when one has), `done(false)`
+    // when it failed; on the sync thread unless it can tell at once.
+    void whenDurable(std::uint64_t commit, std::function<void(bool)> done);
+    void syncLoop();
+    bool syncLog();
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
@@ -56,12 +66,18 @@ class SqliteDatabase : public Database {
     std::mutex statementsMutex_;
     std::unordered_map<std::string, std::vector<sqlite3_stmt*>> statements_;  // idle ones
 
+    std::unique_ptr<LogFile> log_;  // the sync thread's
+
     std::mutex syncMutex_;  // guards the rest
-    std::condition_variable synced_;
-    std::unique_ptr<LogFile> log_;
-    bool syncing_ = false;
+    std::condition_variable wanted_;  // the sync thread waits for work
+    std::condition_variable synced_;  // blocked callers wait for a sync's end
+    int blocked_ = 0;                 // callers waiting on synced_
+    std::vector<std::pair<std::uint64_t, std::function<void(bool)>>> pending_;
+    std::uint64_t want_ = 0;     // the highest commit someone waits to see durable
     bool broken_ = false;        // a sync failed
+    bool stopping_ = false;
     std::uint64_t durable_ = 0;  // every commit up to this number is on disk
+    std::thread syncer_;         // last: started once the rest is in place
 };
 
 }  // namespace wisp::service

@@ -2,8 +2,8 @@
 // A fixed set of threads running queued jobs in arrival order. Owned by HttpServer, which
 // hands it every complete request; post() may be called from any thread. The thread that
 // went idle last takes the next job, so a light load stays on a few warm threads however
-// many the pool has (most of a large pool waits for the disk under a write load). The
-// destructor runs what is queued, then joins.
+// many the pool has (on PostgreSQL much of a large pool waits for the disk under a write
+// load). The destructor runs what is queued, then joins.
 
 #include <condition_variable>
 #include <deque>

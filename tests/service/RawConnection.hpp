@@ -16,6 +16,8 @@ class RawConnection {
     bool send(const std::string& bytes);
     // Everything until the peer closes, or until `seconds` pass.
     std::string readAll(double seconds);
+    // One answer (head and a body of its Content-Length), or what came in `seconds`.
+    std::string readAnswer(double seconds);
     // True when the peer closed the connection within `seconds`.
     bool closedWithin(double seconds);
 

@@ -2,6 +2,7 @@
 // forged Host headers, wrong methods. The transport is the same on both stores, so these
 // run on SQLite.
 #include <fstream>
+#include <latch>
 #include <regex>
 #include <thread>
 #include <vector>
@@ -86,6 +87,38 @@ TEST_P(HostileClients, ThousandSlowConnectionsLeaveHealthQuickAndMemoryBounded) 
     for (auto& c : slow) open += c->send("X-Slow: 2\r\n");
     EXPECT_EQ(open, 1000);
     EXPECT_LT(residentKiB() - before, 64 * 1024);
+}
+
+// Requests arriving on many connections at once, round after round on new connections:
+// libmicrohttpd's own event thread at times left every one of them unread until the head
+// deadline cut them (about one round in thirty here).
+TEST_P(HostileClients, ABurstOfRequestsAtOnceIsAnsweredPromptly) {
+    constexpr int kThreads = 4, kEach = 64;
+    for (int round = 0; round < 30; ++round) {
+        std::vector<std::vector<std::unique_ptr<RawConnection>>> links(kThreads);
+        for (auto& mine : links)
+            for (int i = 0; i < kEach; ++i)
+                mine.push_back(std::make_unique<RawConnection>(service_->port()));
+        std::atomic<int> answered{0};
+        std::latch go(kThreads);
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<std::thread> threads;
+        for (auto& mine : links)
+            threads.emplace_back([&] {
+                go.arrive_and_wait();
+                for (int k = 0; k < 20; ++k) {
+                    for (auto& c : mine) c->send("GET /api/health HTTP/1.1\r\nHost: x\r\n\r\n");
+                    for (auto& c : mine) {
+                        if (c->readAnswer(2.0).rfind("HTTP/1.1 200", 0) != 0) return;
+                        ++answered;
+                    }
+                }
+            });
+        for (auto& t : threads) t.join();
+        ASSERT_EQ(answered.load(), kThreads * kEach * 20) << "round " << round;
+        ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2))
+            << "round " << round;
+    }
 }
 
 TEST_P(HostileClients, ChunkedBodiesCountAgainstTheLimit) {
