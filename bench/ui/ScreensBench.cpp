@@ -219,8 +219,12 @@ void BM_MapSceneFrame(benchmark::State& state) {
     if (!w.SignInWithEveryModuleOpen()) return state.SkipWithError("no signed-in user");
     w.engine().load_scene(SceneName::MapScene);
     w.SettledFrames(60);  // the opening's requests answered, the map settled
+    // Past the crisis disclaimer (or, on a later map, the overlay's fade): the map as it is played.
+    for (int i = 0; i < 28; ++i) w.engine().run_frame(0.25);
     if (w.engine().active_scene_name() != SceneName::MapScene || !MainMapScreenManager::Instance())
         return state.SkipWithError("the map is not showing");
+    if (auto* panel = MainMapScreenManager::Instance()->disclaimerPanel; panel && panel->active_in_hierarchy())
+        return state.SkipWithError("the disclaimer is still showing");
     if (!UserData::User().modulesData || !UserData::User().modulesData->data)
         return state.SkipWithError("the modules did not arrive");
     for (const auto& m : UserData::User().modulesData->data->modules)
