@@ -80,6 +80,18 @@ Json write(const T& value);
 
 namespace detail {
 
+// A whole double that the integer type holds, converted. The bounds are exact powers of two:
+// max() itself rounds up to 2^digits as a double, and converting a value that large would be
+// undefined.
+template <class T>
+bool whole_number_to(double d, T& out) {
+    if (!std::isfinite(d) || d != std::floor(d) || d < static_cast<double>(std::numeric_limits<T>::min()) ||
+        d >= std::ldexp(1.0, std::numeric_limits<T>::digits))
+        return false;
+    out = static_cast<T>(d);
+    return true;
+}
+
 inline bool same_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -148,17 +160,7 @@ bool read(const Json& j, T& out) {
             }
             return true;
         }
-        if (j.is_number_float()) {
-            // The bounds are exact powers of two: max() itself rounds up to 2^digits as a
-            // double, and converting a value that large would be undefined.
-            double d = j.get<double>();
-            if (!std::isfinite(d) || d != std::floor(d) ||
-                d < static_cast<double>(std::numeric_limits<T>::min()) ||
-                d >= std::ldexp(1.0, std::numeric_limits<T>::digits))
-                return false;
-            out = static_cast<T>(d);
-            return true;
-        }
+        if (j.is_number_float()) return detail::whole_number_to(j.get<double>(), out);
         return false;
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!j.is_number()) return false;

@@ -108,15 +108,7 @@ bool read_tree(const JsonTree& tree, std::uint32_t index, T& out) {
             out = static_cast<T>(v);
             return true;
         }
-        if (kind == Kind::Double) {
-            // The bounds are exact powers of two, as in the Json mapper.
-            const double d = tree.number(index);
-            if (!std::isfinite(d) || d != std::floor(d) || d < static_cast<double>(std::numeric_limits<T>::min()) ||
-                d >= std::ldexp(1.0, std::numeric_limits<T>::digits))
-                return false;
-            out = static_cast<T>(d);
-            return true;
-        }
+        if (kind == Kind::Double) return detail::whole_number_to(tree.number(index), out);
         return false;
     } else if constexpr (std::is_floating_point_v<T>) {
         double d = 0;

@@ -50,6 +50,25 @@ struct Entry : Response {
                         deletedOn, level, favourite, words, steps, flags, nested)
 };
 
+// An entry with every kind of member set to something other than its default.
+Entry RichEntry(Mood mood) {
+    Entry e;
+    e.code = 201;
+    e.message = "line\n\"quoted\" \\ ünïcode";
+    e.hasControl = false;
+    e.mood = mood;
+    e.small = -128;
+    e.count = 65535;
+    e.big = INT64_MIN;
+    e.deletedOn = "later";
+    e.level.reset();
+    e.favourite = Word{"kind", 1};
+    e.words = {{"a", 1}, {"b", 2}};
+    e.flags = {{"z", 26}, {"a", 1}};
+    e.nested = {"n", 14};
+    return e;
+}
+
 TEST(Json, FillsNestedAndDerivedRecordsByName) {
     auto e = engine::json::from_text<Entry>(R"({
         "code": 200, "error": "none", "message": "hello", "hasControl": false, "mood": 7,
@@ -217,21 +236,8 @@ TEST(Json, TextThatIsNotJsonGivesDefaults) {
 }
 
 TEST(Json, WriterRoundTripsAndKeepsDeclarationOrder) {
-    Entry e;
-    e.code = 201;
-    e.message = "line\n\"quoted\" \\ ünïcode";
-    e.hasControl = false;
-    e.mood = Mood::Calm;
+    Entry e = RichEntry(Mood::Calm);
     e.duration = 0.1;
-    e.small = -128;
-    e.count = 65535;
-    e.big = INT64_MIN;
-    e.deletedOn = "later";
-    e.level.reset();
-    e.favourite = Word{"kind", 1};
-    e.words = {{"a", 1}, {"b", 2}};
-    e.flags = {{"z", 26}, {"a", 1}};
-    e.nested = {"n", 14};
 
     const std::string text = engine::json::to_text(e);
     Entry back = engine::json::from_text<Entry>(text);
@@ -326,20 +332,7 @@ TEST(Json, DirectWriterGivesTheTreePrintersBytes) {
         const std::map<std::string, int> keyed = {{text, 1}};
         EXPECT_EQ(engine::json::write_text(keyed), engine::json::to_text(keyed));
     }
-    Entry e;
-    e.code = 201;
-    e.message = "line\n\"quoted\" \\ ünïcode";
-    e.hasControl = false;
-    e.mood = Mood::Tired;
-    e.small = -128;
-    e.count = 65535;
-    e.big = INT64_MIN;
-    e.deletedOn = "later";
-    e.level.reset();
-    e.favourite = Word{"kind", 1};
-    e.words = {{"a", 1}, {"b", 2}};
-    e.flags = {{"z", 26}, {"a", 1}};
-    e.nested = {"n", 14};
+    Entry e = RichEntry(Mood::Tired);
     for (double d : {0.0, -0.0, 0.1, 1e300, -2.5e-8, 3.0, 1.0 / 3, 12345678901234567.0, std::nan("")})
         for (float f : {0.0f, 0.1f, 2.5f, 3.4e38f, -1e-30f}) {
             e.duration = d;

@@ -119,27 +119,6 @@ void scene(Canvas& c, const ImageHandle& picture, int t, Layer* still) {
     c.stroke_circle({1700, 200}, 60, 4, {200, 220, 255, 200});
 }
 
-class TwoDisplays : public RenderTest {
-protected:
-    void SetUp() override {
-        RenderTest::SetUp();
-        auto made = SdlDisplay::create(SdlDisplay::Mode::Offscreen);
-        ASSERT_TRUE(made) << made.error();
-        whole = std::move(*made);
-        whole->canvas().set_damage_tracking(false);
-        whole->canvas().set_layers_enabled(false);
-    }
-    Image paint(SdlDisplay& d, const std::function<void(Canvas&)>& draw) {
-        Canvas& c = d.begin_frame();
-        draw(c);
-        d.end_frame();
-        Image img;
-        EXPECT_TRUE(d.capture({0, 0, kDesignWidth, kDesignHeight}, img));
-        return img;
-    }
-    std::unique_ptr<SdlDisplay> whole;
-};
-
 TEST_F(TwoDisplays, FramesThroughDamageAndLayersEqualWholeFramesByteForByte) {
     const ImageHandle picture = gradient_picture();
     Layer still;

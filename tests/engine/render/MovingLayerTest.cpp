@@ -33,24 +33,8 @@ void card(Canvas& c, float x, const ImageHandle& picture, int look) {
     c.draw_text(look % 2 ? "river stone" : "soft feather", style, {x, 290, 300, 50});
 }
 
-class MovingLayers : public RenderTest {
+class MovingLayers : public TwoDisplays {
 protected:
-    void SetUp() override {
-        RenderTest::SetUp();
-        auto made = SdlDisplay::create(SdlDisplay::Mode::Offscreen);
-        ASSERT_TRUE(made) << made.error();
-        whole = std::move(*made);
-        whole->canvas().set_damage_tracking(false);
-        whole->canvas().set_layers_enabled(false);
-    }
-    Image paint(SdlDisplay& d, const std::function<void(Canvas&)>& draw) {
-        Canvas& c = d.begin_frame();
-        draw(c);
-        d.end_frame();
-        Image img;
-        EXPECT_TRUE(d.capture({0, 0, kDesignWidth, kDesignHeight}, img));
-        return img;
-    }
     // A backdrop with a flickering glow, and the cards sliding left through a window.
     void wall(Canvas& c, float scroll, int flicker, Layer* layers) {
         c.set_group(1);
@@ -81,7 +65,6 @@ protected:
         if (worst <= 2 && differing < static_cast<long>(a.rgba.size() / 100)) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "worst " << worst << ", " << differing << " bytes differ";
     }
-    std::unique_ptr<SdlDisplay> whole;
     ImageHandle picture = painting();
     int looks[5] = {0, 1, 0, 1, 0};
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "engine/image/Image.hpp"
 #include "engine/render/Canvas.hpp"
@@ -45,6 +46,29 @@ protected:
         return img;
     }
     std::unique_ptr<SdlDisplay> display;
+};
+
+// A second display that paints every frame whole, in place, without damage or layers: the
+// reference that frames painted through damage and layers on `display` are compared with.
+class TwoDisplays : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        auto made = SdlDisplay::create(SdlDisplay::Mode::Offscreen);
+        ASSERT_TRUE(made) << made.error();
+        whole = std::move(*made);
+        whole->canvas().set_damage_tracking(false);
+        whole->canvas().set_layers_enabled(false);
+    }
+    Image paint(SdlDisplay& d, const std::function<void(Canvas&)>& draw) {
+        Canvas& c = d.begin_frame();
+        draw(c);
+        d.end_frame();
+        Image img;
+        EXPECT_TRUE(d.capture({0, 0, kDesignWidth, kDesignHeight}, img));
+        return img;
+    }
+    std::unique_ptr<SdlDisplay> whole;
 };
 
 }  // namespace render_test
