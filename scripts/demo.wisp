@@ -52,7 +52,7 @@ load BrushPainting
 wait 0.5
 screenshot out/08-painting.png
 load ShrineModule
-wait 0.5
+wait 3
 screenshot out/09-shrine.png
 load JournalModule
 wait 3.5
