@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "art/effects/Hash.hpp"
+#include "engine/ui/Theme.hpp"
+
 using engine::render::Blend;
 using engine::render::Canvas;
 using engine::render::Color;
@@ -21,21 +24,7 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kSlowRate = 12;
 float Slow(float time) { return std::floor(time * kSlowRate) / kSlowRate; }
 
-// A small fixed hash, so every tree, star and flower keeps its place from frame to frame.
-float Hash(std::uint32_t i) {
-    i = (i ^ 61u) ^ (i >> 16);
-    i *= 9u;
-    i ^= i >> 4;
-    i *= 0x27d4eb2du;
-    i ^= i >> 15;
-    return (i & 0xffffff) / float(0xffffff);
-}
-
 std::uint8_t A(float a) { return static_cast<std::uint8_t>(std::clamp(a, 0.0f, 255.0f)); }
-Color Mix(Color a, Color b, float t) {
-    auto m = [t](std::uint8_t x, std::uint8_t y) { return static_cast<std::uint8_t>(x + (y - x) * t + 0.5f); };
-    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
-}
 
 // A point of `r` by fractions of its width and height.
 Vec2 P(Rect r, float u, float v) { return {r.x + u * r.w, r.y + v * r.h}; }
@@ -321,14 +310,13 @@ bool StarInOpenSky(Vec2 p, float reach, float w) {
     return true;
 }
 
-
 void Stars(Canvas& c, Rect sky, float time) {
     time = Slow(time);
     for (int i = 0; i < 110; ++i) {
-        const Vec2 p{sky.x + Hash(i * 3 + 7) * sky.w, sky.y + std::pow(Hash(i * 3 + 8), 1.6f) * sky.h};
-        const float size = 1.0f + Hash(i * 3 + 9) * 2.0f;
+        const Vec2 p{sky.x + art::hash01(i * 3 + 7) * sky.w, sky.y + std::pow(art::hash01(i * 3 + 8), 1.6f) * sky.h};
+        const float size = 1.0f + art::hash01(i * 3 + 9) * 2.0f;
         if (!StarInOpenSky(p, size * 3.2f, sky.w)) continue;
-        const float tw = 0.55f + 0.45f * std::sin(time * (0.7f + Hash(i) * 1.4f) + i);
+        const float tw = 0.55f + 0.45f * std::sin(time * (0.7f + art::hash01(i) * 1.4f) + i);
         const float fade = 1 - (p.y - sky.y) / sky.h;
         c.draw_glow(p, size * 3.2f, Color{210, 224, 255, A(80 * tw * fade)}, Blend::Additive);
         c.fill_circle(p, size * 0.5f, Color{238, 244, 255, A((150 + 90 * tw) * fade)});
@@ -395,11 +383,11 @@ void Glints(Canvas& c, float time) {
     static const auto mid = RiverLine();
     static const auto path = PathLine();
     for (int i = 0; i < 16; ++i) {
-        const float f = std::fmod(Hash(i + 300) + time * 0.03f, 1.0f);
+        const float f = std::fmod(art::hash01(i + 300) + time * 0.03f, 1.0f);
         const std::size_t k = static_cast<std::size_t>(f * (mid.size() - 1));
         const float w = 6 + 50 * f;
         const Vec2 p = mid[k];
-        const float off = (Hash(i + 330) - 0.5f) * w;
+        const float off = (art::hash01(i + 330) - 0.5f) * w;
         const bool underBridge = std::any_of(path.begin(), path.end(), [&](Vec2 q) {
             return std::abs(q.x - (p.x + off)) < w * 0.3f + 34 && std::abs(q.y - p.y) < 34;
         });
@@ -417,8 +405,8 @@ void Path(Canvas& c) {
     // Pebbles along the way.
     for (std::size_t i = 3; i < line.size(); i += 5) {
         const Vec2 p = line[i];
-        const float s = 2.5f + Hash(static_cast<std::uint32_t>(i) + 500) * 2.5f;
-        c.fill_circle({p.x + (Hash(static_cast<std::uint32_t>(i) + 510) - 0.5f) * 18, p.y + (Hash(static_cast<std::uint32_t>(i) + 520) - 0.5f) * 8}, s,
+        const float s = 2.5f + art::hash01(static_cast<std::uint32_t>(i) + 500) * 2.5f;
+        c.fill_circle({p.x + (art::hash01(static_cast<std::uint32_t>(i) + 510) - 0.5f) * 18, p.y + (art::hash01(static_cast<std::uint32_t>(i) + 520) - 0.5f) * 8}, s,
                       Color{200, 180, 150, 200});
     }
 }
@@ -467,8 +455,8 @@ void Bridge(Canvas& c) {
 void Meadow(Canvas& c, float time, bool flowers) {
     const Color petals[] = {{255, 214, 226, 230}, {255, 240, 200, 230}, {214, 210, 255, 230}, {255, 255, 255, 220}};
     for (int i = 0; i < 150; ++i) {
-        const float y = 560 + std::pow(Hash(i + 700), 0.7f) * 520;
-        const float x = Hash(i + 800) * 1920;
+        const float y = 560 + std::pow(art::hash01(i + 700), 0.7f) * 520;
+        const float x = art::hash01(i + 800) * 1920;
         if (std::abs(x - 1250) < 120 && y > 600) continue;  // not in the river
         const float s = 1.5f + (y - 560) / 520 * 3.5f;
         if ((i % 3 == 0) != flowers) continue;
@@ -491,8 +479,8 @@ void Trees(Canvas& c) {
                        {1110, 930, 110, false}, {1700, 980, 150, false}, {420, 1000, 120, true}, {1020, 560, 60, true}};
     for (const T& t : trees) {
         const float depth = (t.y - 480) / 600;
-        const Color dark = Mix({64, 98, 120, 255}, {24, 70, 70, 255}, depth);
-        const Color light = Mix({120, 150, 160, 255}, {86, 150, 110, 255}, depth);
+        const Color dark = engine::ui::mix({64, 98, 120, 255}, {24, 70, 70, 255}, depth);
+        const Color light = engine::ui::mix({120, 150, 160, 255}, {86, 150, 110, 255}, depth);
         c.fill_ellipse({t.x - t.h * 0.35f, t.y - t.h * 0.05f, t.h * 0.7f, t.h * 0.12f}, Color{14, 30, 40, 50});
         if (t.pine) Pine(c, {t.x, t.y}, t.h, dark, light);
         else RoundTree(c, {t.x, t.y}, t.h, dark, light);
@@ -501,7 +489,7 @@ void Trees(Canvas& c) {
 
 void Fireflies(Canvas& c, float time) {
     for (int i = 0; i < 18; ++i) {
-        const float bx = Hash(i + 900) * 1920, by = 600 + Hash(i + 950) * 420;
+        const float bx = art::hash01(i + 900) * 1920, by = 600 + art::hash01(i + 950) * 420;
         const Vec2 p{bx + std::sin(time * 0.4f + i * 1.7f) * 40, by + std::cos(time * 0.33f + i) * 26};
         const float glow = 0.5f + 0.5f * std::sin(time * 2.1f + i * 2.3f);
         c.draw_glow(p, 16, Color{255, 240, 170, A(120 * glow)}, Blend::Additive);
@@ -563,8 +551,8 @@ void MapArt::LandscapeStill(Canvas& c, Rect area) {
     c.fill_ellipse({1450, 416, 380, 60}, Color{170, 214, 176, 60});
     // Soft strokes on the meadows, as if laid in with a brush.
     for (int i = 0; i < 40; ++i) {
-        const float x = Hash(i + 1200) * w, y = 560 + Hash(i + 1250) * 480;
-        const float len = 30 + Hash(i + 1300) * 60;
+        const float x = art::hash01(i + 1200) * w, y = 560 + art::hash01(i + 1250) * 480;
+        const float len = 30 + art::hash01(i + 1300) * 60;
         c.draw_line({x, y}, {x + len, y - len * 0.08f}, 3, Color{170, 220, 170, 40});
     }
     Path(c);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "art/effects/Hash.hpp"
 #include "engine/ui/Theme.hpp"
 
 using engine::render::Blend;
@@ -19,15 +20,6 @@ using engine::ui::with_alpha;
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-
-float Hash(std::uint32_t i) {
-    i = (i ^ 61u) ^ (i >> 16);
-    i *= 9u;
-    i ^= i >> 4;
-    i *= 0x27d4eb2du;
-    i ^= i >> 15;
-    return (i & 0xffffff) / float(0xffffff);
-}
 
 // The palette of the room at dusk.
 constexpr Color kWallTop{58, 40, 58, 255}, kWallBottom{96, 62, 66, 255};
@@ -55,10 +47,10 @@ void Window(Canvas& c, Vec2 centre, float radius, float time) {
     c.draw_glow({centre.x + radius * 0.25f, centre.y + radius * 0.55f}, radius * 0.75f, with_alpha(kGlow, 0.55f), Blend::Additive);
     c.fill_circle({centre.x + radius * 0.25f, centre.y + radius * 0.52f}, radius * 0.13f, Paint(Color{255, 214, 150, 255}));
     for (int i = 0; i < 14; ++i) {
-        const float a = Hash(i * 7 + 1) * 2 * kPi, d = Hash(i * 13 + 5) * radius * 0.8f;
+        const float a = art::hash01(i * 7 + 1) * 2 * kPi, d = art::hash01(i * 13 + 5) * radius * 0.8f;
         const Vec2 p{centre.x + std::cos(a) * d, centre.y - std::abs(std::sin(a)) * d * 0.9f};
-        const float tw = 0.5f + 0.5f * std::sin(time * (0.8f + Hash(i) * 1.5f) + i);
-        c.fill_circle(p, 1.6f + Hash(i * 3) * 1.4f, Paint(with_alpha(Color{255, 246, 230, 255}, 0.35f + 0.5f * tw)));
+        const float tw = 0.5f + 0.5f * std::sin(time * (0.8f + art::hash01(i) * 1.5f) + i);
+        c.fill_circle(p, 1.6f + art::hash01(i * 3) * 1.4f, Paint(with_alpha(Color{255, 246, 230, 255}, 0.35f + 0.5f * tw)));
     }
     // Two rows of hills, each clipped to the circle.
     auto hills = [&](float base, float lift, float phase, Color col) {
@@ -158,7 +150,7 @@ void Plant(Canvas& c, Vec2 foot) {
     c.fill_rounded_rect({foot.x - 46, foot.y - 70, 92, 70}, 14, Paint::vertical(Color{70, 56, 70, 255}, Color{44, 34, 46, 255}));
     for (int i = 0; i < 9; ++i) {
         const float a = -kPi / 2 + (i - 4) * 0.28f;
-        const float len = 120 + Hash(i + 40) * 70;
+        const float len = 120 + art::hash01(i + 40) * 70;
         const Vec2 tip{foot.x + std::cos(a) * len, foot.y - 70 + std::sin(a) * len};
         const Vec2 mid{foot.x + std::cos(a) * len * 0.5f + 10, foot.y - 70 + std::sin(a) * len * 0.5f};
         const Vec2 leaf[] = {{foot.x - 5, foot.y - 70}, mid, tip, {mid.x - 18, mid.y + 4}};

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "art/effects/Hash.hpp"
+#include "engine/ui/Theme.hpp"
+
 using engine::render::Blend;
 using engine::render::Color;
 using engine::render::Paint;
@@ -15,19 +18,6 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-float Hash(std::uint32_t i) {
-    i = (i ^ 61u) ^ (i >> 16);
-    i *= 9u;
-    i ^= i >> 4;
-    i *= 0x27d4eb2du;
-    i ^= i >> 15;
-    return (i & 0xffffff) / float(0xffffff);
-}
-
-Color Mix(Color a, Color b, float t) {
-    auto m = [t](std::uint8_t x, std::uint8_t y) { return static_cast<std::uint8_t>(x + (y - x) * t + 0.5f); };
-    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
-}
 Color Alpha(Color c, float k) { return {c.r, c.g, c.b, static_cast<std::uint8_t>(std::clamp(c.a * k, 0.0f, 255.0f))}; }
 
 const Color kWallTop{22, 26, 58, 255}, kWallBottom{52, 44, 78, 255};
@@ -40,7 +30,7 @@ void Lantern(ShrineArt::Canvas& c, ShrineArt::Vec2 at, float s, float time, floa
     c.draw_glow(at, 150 * s, Alpha(kLantern, 0.35f * flicker), Blend::Additive);
     c.draw_line({at.x, at.y - 90 * s}, {at.x, at.y - 40 * s}, 3 * s, kWoodDark);
     c.fill_rounded_rect({at.x - 26 * s, at.y - 40 * s, 52 * s, 78 * s}, 22 * s,
-                        Paint::vertical(Mix(kLantern, kPaper, 0.5f), kLantern));
+                        Paint::vertical(engine::ui::mix(kLantern, kPaper, 0.5f), kLantern));
     c.fill_rect({at.x - 22 * s, at.y - 44 * s, 44 * s, 8 * s}, kWoodDark);
     c.fill_rect({at.x - 22 * s, at.y + 36 * s, 44 * s, 8 * s}, kWoodDark);
 }
@@ -56,7 +46,7 @@ void ShrineArt::Room(Canvas& c, float cameraX, float time) {
         const Rect w{x - 110, 120, 220, 190};
         c.fill_rounded_rect(w, 100, Paint::vertical(Color{12, 18, 48, 255}, Color{40, 60, 110, 255}));
         for (int s = 0; s < 9; ++s) {
-            const float u = Hash(i * 31 + s), v = Hash(i * 57 + s * 3);
+            const float u = art::hash01(i * 31 + s), v = art::hash01(i * 57 + s * 3);
             const float tw = 0.6f + 0.4f * std::sin(time * 1.7f + s + i);
             c.fill_circle({w.x + 20 + u * (w.w - 40), w.y + 30 + v * (w.h - 60)}, 2.2f, Alpha(Color{255, 248, 220, 255}, tw));
         }
@@ -106,7 +96,7 @@ void ShrineArt::Doorway(Canvas& c, float cx, float w, float h, float leftShift, 
     c.draw_glow({cx, kFloorY - h * 0.45f}, w * (0.6f + glow), Alpha(kWarm, 0.25f + 0.35f * glow), Blend::Additive);
     c.push_clip(open);
     auto leaf = [&](Rect r) {
-        c.fill_rect(r, Paint::vertical(kPaper, Mix(kPaper, kWood, 0.25f)));
+        c.fill_rect(r, Paint::vertical(kPaper, engine::ui::mix(kPaper, kWood, 0.25f)));
         for (int k = 1; k < 5; ++k) c.draw_line({r.x, r.y + r.h * k / 5}, {r.x + r.w, r.y + r.h * k / 5}, 3, kWood);
         for (int k = 1; k < 3; ++k) c.draw_line({r.x + r.w * k / 3, r.y}, {r.x + r.w * k / 3, r.y + r.h}, 3, kWood);
         c.stroke_rect(r, 6, kWoodDark);
@@ -173,12 +163,12 @@ void ShrineArt::EnlightenmentHall(Canvas& c, Rect a, float turn, float time) {
         if (depth < -0.2f) continue;
         const float x = centre.x + std::sin(angle) * a.w * 0.55f;
         const float w = 40 + 30 * depth;
-        c.fill_rect({x - w / 2, a.y + 120, w, a.h * 0.62f}, Paint::horizontal(Mix(kWoodDark, kWallTop, 0.3f * (1 - depth)), kWood));
+        c.fill_rect({x - w / 2, a.y + 120, w, a.h * 0.62f}, Paint::horizontal(engine::ui::mix(kWoodDark, kWallTop, 0.3f * (1 - depth)), kWood));
     }
     c.fill_ellipse({a.x - 200, centre.y + 80, a.w + 400, 420}, Paint::vertical(kWoodLight, kWoodDark));
     c.draw_glow({centre.x, centre.y - 40}, 520, Alpha(Color{180, 200, 255, 255}, 0.12f), Blend::Additive);
     for (int s = 0; s < 40; ++s) {
-        const float u = Hash(s * 13 + 1), v = Hash(s * 7 + 5);
+        const float u = art::hash01(s * 13 + 1), v = art::hash01(s * 7 + 5);
         const float tw = 0.5f + 0.5f * std::sin(time * 1.3f + s);
         c.fill_circle({a.x + u * a.w, a.y + 20 + v * 90}, 2, Alpha(Color{255, 244, 214, 255}, tw));
     }
@@ -188,7 +178,7 @@ void ShrineArt::HallDoor(Canvas& c, Rect f, float shift) {
     c.fill_rect(f, Paint::vertical(Color{255, 214, 150, 255}, Color{236, 150, 92, 255}));
     c.push_clip(f);
     const Rect leaf{f.x + shift, f.y, f.w, f.h};
-    c.fill_rect(leaf, Paint::vertical(kPaper, Mix(kPaper, kWood, 0.25f)));
+    c.fill_rect(leaf, Paint::vertical(kPaper, engine::ui::mix(kPaper, kWood, 0.25f)));
     for (int k = 1; k < 5; ++k) c.draw_line({leaf.x, leaf.y + leaf.h * k / 5}, {leaf.x + leaf.w, leaf.y + leaf.h * k / 5}, 3, kWood);
     c.draw_line({leaf.x + leaf.w / 2, leaf.y}, {leaf.x + leaf.w / 2, leaf.y + leaf.h}, 3, kWood);
     c.pop_clip();
@@ -247,8 +237,8 @@ Sprite ShrineArt::Statue(int zenLevel) {
                                 Alpha(Color{255, 226, 160, 255}, 0.12f * zenLevel + 0.03f * std::sin(static_cast<float>(time))),
                                 Blend::Additive);
                 c.fill_rect({r.x + r.w * 0.15f, r.y + r.h * 0.86f, r.w * 0.7f, r.h * 0.14f}, Paint::vertical(kStone, kStoneDark));
-                c.fill_ellipse({r.x + r.w * 0.12f, r.y + r.h * 0.56f, r.w * 0.76f, r.h * 0.34f}, Paint::vertical(stone, Mix(stone, kStoneDark, 0.5f)));
-                c.fill_ellipse({r.x + r.w * 0.28f, r.y + r.h * 0.3f, r.w * 0.44f, r.h * 0.36f}, Paint::vertical(stone, Mix(stone, kStoneDark, 0.4f)));
+                c.fill_ellipse({r.x + r.w * 0.12f, r.y + r.h * 0.56f, r.w * 0.76f, r.h * 0.34f}, Paint::vertical(stone, engine::ui::mix(stone, kStoneDark, 0.5f)));
+                c.fill_ellipse({r.x + r.w * 0.28f, r.y + r.h * 0.3f, r.w * 0.44f, r.h * 0.36f}, Paint::vertical(stone, engine::ui::mix(stone, kStoneDark, 0.4f)));
                 c.fill_circle({r.x + r.w * 0.5f, r.y + r.h * 0.22f}, r.w * 0.13f, stone);
                 c.draw_line({r.x + r.w * 0.44f, r.y + r.h * 0.23f}, {r.x + r.w * 0.48f, r.y + r.h * 0.23f}, 2, kStoneDark);
                 c.draw_line({r.x + r.w * 0.52f, r.y + r.h * 0.23f}, {r.x + r.w * 0.56f, r.y + r.h * 0.23f}, 2, kStoneDark);
@@ -262,7 +252,7 @@ Sprite ShrineArt::Lamp(int zenLevel) {
                             Alpha(kLantern, glow * (0.9f + 0.1f * std::sin(static_cast<float>(time) * 2.3f))), Blend::Additive);
                 c.fill_rect({r.x + r.w * 0.46f, r.y + r.h * 0.6f, r.w * 0.08f, r.h * 0.4f}, kStoneDark);
                 c.fill_rounded_rect({r.x + r.w * 0.2f, r.y + r.h * 0.18f, r.w * 0.6f, r.h * 0.44f}, 8,
-                                    Paint::vertical(Mix(kPaper, kLantern, 0.3f * zenLevel), Mix(kStone, kLantern, 0.3f * zenLevel)));
+                                    Paint::vertical(engine::ui::mix(kPaper, kLantern, 0.3f * zenLevel), engine::ui::mix(kStone, kLantern, 0.3f * zenLevel)));
                 const std::vector<Vec2> cap{{r.x, r.y + r.h * 0.2f}, {r.x + r.w, r.y + r.h * 0.2f}, {r.x + r.w / 2, r.y}};
                 c.fill_polygon(cap, kStoneDark);
             }};

@@ -37,7 +37,6 @@ namespace journal_test {
 
 using engine::core::Node;
 
-
 class JournalTest : public testing_support::SceneEnvironment {
   protected:
     JournalTest() : SceneEnvironment("wisp-journal-") {}
@@ -96,35 +95,12 @@ class JournalTest : public testing_support::SceneEnvironment {
         for (const auto& e : (*body)["data"]["journals"]) out.push_back(e);
         return out;
     }
-    std::vector<std::string> QueuedEndpoints() {
-        std::vector<std::string> out;
-        for (const auto& r : UserData::MissedAPIs().m_Request_List) out.push_back(r.endpoint);
-        return out;
-    }
 
-    void Run(const std::string& script) {
-        EXPECT_EQ(driver->Run(script), app::ScriptDriver::Passed) << driver->message();
-    }
     Node* Find(const std::string& name) { return driver->Find(name); }
-    bool Shown(const std::string& name) {
-        Node* n = engine->scene_root() ? engine->scene_root()->find_descendant(name) : nullptr;
-        return n && n->active_in_hierarchy();
-    }
     std::string Scene() { return engine->active_scene_name(); }
-    std::filesystem::path ScreenshotPath(const std::string& name) {
-        const auto folder = std::filesystem::path(WISP_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(folder);
-        return folder / (name + ".png");
-    }
     // The driver's screenshot command for `name`, saved where Screenshot saves.
     std::string Shot(const std::string& name) {
         return "screenshot " + ScreenshotPath(name).string() + "\n";
-    }
-    void Screenshot(const std::string& name) {
-        engine->request_draw();
-        Frame();
-        auto saved = display->save_png(ScreenshotPath(name).string());
-        EXPECT_TRUE(saved) << saved.error();
     }
 
     std::string serviceToken;

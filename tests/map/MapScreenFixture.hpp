@@ -107,21 +107,10 @@ protected:
         EXPECT_NE(m, nullptr);
         return *m;
     }
-    void Run(const std::string& script) {
-        EXPECT_EQ(driver->Run(script), app::ScriptDriver::Passed) << driver->message();
-    }
-    bool Shown(const std::string& name) {
-        Node* n = engine->scene_root() ? engine->scene_root()->find_descendant(name) : nullptr;
-        return n && n->active_in_hierarchy();
-    }
+    // Saves the screenshot and compares it with its reference picture.
     void Screenshot(const std::string& name) {
-        const auto folder = std::filesystem::path(WISP_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(folder);
-        engine->request_draw();
-        Frame();
-        auto saved = display->save_png((folder / (name + ".png")).string());
-        EXPECT_TRUE(saved) << saved.error();
-        EXPECT_TRUE(testing_support::MatchesReference((folder / (name + ".png")).string(), referencePrefix + name));
+        const auto file = SceneEnvironment::Screenshot(name);
+        EXPECT_TRUE(testing_support::MatchesReference(file.string(), referencePrefix + name));
     }
 
     // Screens of other scenes built on this fixture keep their reference images under their own name.

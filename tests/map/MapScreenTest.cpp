@@ -22,12 +22,6 @@ namespace {
 float ImageAlpha(const engine::ui::Image* image) { return image ? image->fill.from.a / 255.0f : -1; }
 float TextAlpha(const engine::ui::Text* text) { return text ? text->style.color.a / 255.0f : -1; }
 
-std::vector<std::string> QueuedEndpoints() {
-    std::vector<std::string> out;
-    for (const auto& r : UserData::MissedAPIs().m_Request_List) out.push_back(r.endpoint);
-    return out;
-}
-
 }  // namespace
 
 TEST_F(MapScreenTest, TheFirstMapShowsTheDisclaimerForFiveSecondsAndLaterMapsOnlyTheOverlay) {

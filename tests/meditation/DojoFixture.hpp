@@ -55,7 +55,6 @@ namespace dojo_test {
 
 using engine::core::Node;
 
-
 // A quiet tone, so the short test clips are not silence either.
 inline engine::audio::ClipPtr Tone(const std::string& name, float seconds, float pitch) {
     std::vector<float> samples(static_cast<std::size_t>(seconds * engine::audio::Clip::kSampleRate));
@@ -176,26 +175,10 @@ protected:
         Node* n = FindAny(name);
         return n && n->active_in_hierarchy();
     }
-    void Run(const std::string& script) {
-        EXPECT_EQ(driver->Run(script), app::ScriptDriver::Passed) << driver->message();
-    }
     // Walks the set-up screens from the first to the ready screen with the stored choices.
     void ThroughSetup() {
         Run("tap ShowWireFrameScreen\nwait 0.3\ntap ShowWireFrameScreen\nwait 0.3\ntap ShowWireFrameScreen\nwait 0.3\n"
             "tap ShowWireFrameScreen\nwait 0.3\ntap ShowWireFrameScreen\nwait 0.3\nexpect visible StartMeditationSession");
-    }
-    void Screenshot(const std::string& name) {
-        const auto folder = std::filesystem::path(WISP_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(folder);
-        engine->request_draw();
-        Frame();
-        auto saved = display->save_png((folder / (name + ".png")).string());
-        EXPECT_TRUE(saved) << saved.error();
-    }
-    std::vector<std::string> QueuedEndpoints() {
-        std::vector<std::string> out;
-        for (const auto& r : UserData::MissedAPIs().m_Request_List) out.push_back(r.endpoint);
-        return out;
     }
     // The root mean square of one mixed second of every channel together.
     float MixedLoudness(double seconds = 1.0) {

@@ -94,11 +94,6 @@ protected:
     }
     engine::json::Json Availability() { return ServiceGet("getavailability")["data"]["details"]; }
 
-    std::vector<std::string> QueuedEndpoints() {
-        std::vector<std::string> out;
-        for (const auto& r : UserData::MissedAPIs().m_Request_List) out.push_back(r.endpoint);
-        return out;
-    }
     const RequestData* Queued(const std::string& endpoint) {
         for (const auto& r : UserData::MissedAPIs().m_Request_List)
             if (r.endpoint == endpoint) return &r;

@@ -41,7 +41,6 @@ namespace painting_test {
 
 using engine::core::Node;
 
-
 // The screen point of a point of the painting area, as the driver's commands take it.
 inline std::string At(float x, float y) {
     constexpr float kX = 400, kY = 150;
@@ -119,21 +118,6 @@ protected:
     void OpenPainting() {
         engine->load_scene("BrushPainting");
         Frames(3);
-    }
-    void Run(const std::string& script) {
-        EXPECT_EQ(driver->Run(script), app::ScriptDriver::Passed) << driver->message();
-    }
-    bool Shown(const std::string& name) {
-        Node* n = engine->scene_root() ? engine->scene_root()->find_descendant(name) : nullptr;
-        return n && n->active_in_hierarchy();
-    }
-    void Screenshot(const std::string& name) {
-        const auto folder = std::filesystem::path(WISP_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(folder);
-        engine->request_draw();
-        Frame();
-        auto saved = display->save_png((folder / (name + ".png")).string());
-        EXPECT_TRUE(saved) << saved.error();
     }
 
 };

@@ -14,6 +14,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/ScriptDriver.hpp"
 #include "core/net/InternetReachability.hpp"
@@ -124,6 +125,35 @@ protected:
         for (int i = 0; i < n; ++i) Frame();
     }
     void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
+
+    void Run(const std::string& script) {
+        EXPECT_EQ(driver->Run(script), app::ScriptDriver::Passed) << driver->message();
+    }
+    // Whether a node of that name is in the scene and shown.
+    bool Shown(const std::string& name) {
+        engine::core::Node* n = engine->scene_root() ? engine->scene_root()->find_descendant(name) : nullptr;
+        return n && n->active_in_hierarchy();
+    }
+    // The endpoints waiting in the offline queue, oldest first.
+    std::vector<std::string> QueuedEndpoints() {
+        std::vector<std::string> out;
+        for (const auto& r : UserData::MissedAPIs().m_Request_List) out.push_back(r.endpoint);
+        return out;
+    }
+    std::filesystem::path ScreenshotPath(const std::string& name) {
+        const auto folder = std::filesystem::path(WISP_BINARY_DIR) / "screenshots";
+        std::filesystem::create_directories(folder);
+        return folder / (name + ".png");
+    }
+    // Draws a frame and saves it as screenshots/<name>.png; returns the file.
+    std::filesystem::path Screenshot(const std::string& name) {
+        engine->request_draw();
+        Frame();
+        const auto file = ScreenshotPath(name);
+        auto saved = display->save_png(file.string());
+        EXPECT_TRUE(saved) << saved.error();
+        return file;
+    }
 
     httplib::Client Http() {
         httplib::Client c("127.0.0.1", service->port());

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "art/effects/Hash.hpp"
+
 namespace art {
 
 using engine::render::Blend;
@@ -14,16 +16,6 @@ using engine::render::Rect;
 using engine::render::Vec2;
 
 namespace {
-// A tiny fixed hash, so stars sit in the same places every frame.
-float hash(std::uint32_t i) {
-    i = (i ^ 61u) ^ (i >> 16);
-    i *= 9u;
-    i ^= i >> 4;
-    i *= 0x27d4eb2du;
-    i ^= i >> 15;
-    return (i & 0xffffff) / float(0xffffff);
-}
-
 void hill(engine::render::Canvas& c, Rect area, float ground_y, float lift, float phase, const Paint& paint) {
     std::vector<Vec2> pts;
     const int n = 48;
@@ -60,8 +52,8 @@ void Stars(engine::render::Canvas& c, Rect area, float ground_y, float time) {
     time = std::floor(time * kTwinkleRate) / kTwinkleRate;
     const Vec2 moon = Moon(area);
     for (int i = 0; i < 90; ++i) {
-        const Vec2 p{area.x + hash(i * 3) * area.w, area.y + hash(i * 3 + 1) * (ground_y - area.y) * 0.9f};
-        const float size = 1.2f + hash(i * 3 + 2) * 2.2f;
+        const Vec2 p{area.x + art::hash01(i * 3) * area.w, area.y + art::hash01(i * 3 + 1) * (ground_y - area.y) * 0.9f};
+        const float size = 1.2f + art::hash01(i * 3 + 2) * 2.2f;
         // They twinkle in front of the still sky: those the moon or the hill would hide are left out.
         const float reach = size * 3.5f;
         if (std::hypot(p.x - moon.x, p.y - moon.y) < area.h * 0.055f + reach + 2) continue;
@@ -69,7 +61,7 @@ void Stars(engine::render::Canvas& c, Rect area, float ground_y, float time) {
         for (float dx = -reach; dx <= reach && !hidden; dx += reach / 2)
             hidden = p.y + reach + 2 >= HillTop(area, ground_y, p.x + dx);
         if (hidden) continue;
-        const float tw = 0.55f + 0.45f * std::sin(time * (0.8f + hash(i) * 1.5f) + i);
+        const float tw = 0.55f + 0.45f * std::sin(time * (0.8f + art::hash01(i) * 1.5f) + i);
         c.draw_glow(p, size * 3.5f, {200, 220, 255, static_cast<std::uint8_t>(90 * tw)}, Blend::Additive);
         c.fill_circle(p, size * 0.55f, {235, 242, 255, static_cast<std::uint8_t>(160 + 90 * tw)});
     }
