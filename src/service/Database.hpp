@@ -61,12 +61,22 @@ class Database {
         // durable (`done(false)` when it cannot be), on whichever thread learns it first.
         // Throws, and never calls `done`, when the commit itself fails.
         void commitThen(std::function<void(bool)> done) { session_->commitThen(std::move(done)); }
+        // Ends without keeping the work: `done(true)` is called once whatever it read is
+        // durable, so that an answer built from it shows nothing a crash could still lose.
+        // Never throws; nothing more runs on the transaction after it.
+        void rollbackThen(std::function<void(bool)> done) { session_->rollbackThen(std::move(done)); }
 
       private:
         std::unique_ptr<DatabaseSession> session_;
     };
 
     Transaction begin() { return Transaction(*this); }
+
+    // Runs `job`, which begins a transaction, where transactions are cheapest: at once on
+    // backends whose transactions run side by side; on SQLite, in turn on a thread that
+    // commits the transactions of the jobs queued together as one. `job` may return before
+    // its answer is given (commitThen, rollbackThen) and must not throw. Any thread.
+    virtual void runInTurn(std::function<void()> job) { job(); }
 
     virtual Backend backend() const = 0;
     // True when the database had no content yet (and so wants the seed).

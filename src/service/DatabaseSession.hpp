@@ -32,6 +32,10 @@ class DatabaseSession {
         commit();
         done(true);
     }
+    // Undoes the work, and calls `done(true)` once whatever it read is on disk (`done(false)`
+    // when that cannot be), possibly later on another thread. Never throws. By default the
+    // backend shows only durable work, and undoes it when the session ends.
+    virtual void rollbackThen(std::function<void(bool)> done) { done(true); }
     // Holds every other transaction that asks for the same key until this one ends (for
     // backends where transactions run side by side).
     virtual void lock(std::int64_t key) = 0;

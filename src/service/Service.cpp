@@ -291,22 +291,18 @@ bool Service::authenticate(Database::Transaction& tx, const HttpRequest& req, Ca
     return true;
 }
 
-void Service::handle(const Route& route, HttpRequest& req, const HttpServer::Answer& answer) {
-    std::optional<HttpResponse> res;
-    try {
-        res = respond(route, req, answer);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "wisp-service: %s %s failed: %s\n", req.method.c_str(),
-                     req.path.c_str(), e.what());
-        res = send(Reply::error(500, statusText(500)));
-    }
-    // Sent once the transaction has ended, so that what it read is durable.
-    if (res) answer(std::move(*res));
+std::function<void(bool)> Service::answerWhenDurable(const HttpServer::Answer& answer,
+                                                     const HttpRequest& req, HttpResponse res) {
+    return [answer, req = &req, res = std::move(res)](bool durable) {
+        if (durable) return answer(res);
+        std::fprintf(stderr, "wisp-service: %s %s failed: %s\n", req->method.c_str(),
+                     req->path.c_str(), "the database cannot make writes durable");
+        answer(send(Reply::error(500, statusText(500))));
+    };
 }
 
-std::optional<HttpResponse> Service::respond(const Route& route, HttpRequest& req,
-                                             const HttpServer::Answer& answer) {
-    Call call{req};
+void Service::handle(const Route& route, HttpRequest& req, const HttpServer::Answer& answer) {
+    auto call = std::make_shared<Call>(Call{req});
     // The body is read before the transaction begins, so that the database waits for
     // none of it; a refusal is still answered after the sign-in check.
     std::optional<Reply> refusal;
@@ -314,22 +310,46 @@ std::optional<HttpResponse> Service::respond(const Route& route, HttpRequest& re
         const std::string type = req.header("Content-Type");
         if (!req.body.empty() && type.rfind("application/x-www-form-urlencoded", 0) != 0)
             refusal = Reply::error(415, "Send the fields as a URL-encoded form.");
-        else if (!parseForm(req.body, call.form))
+        else if (!parseForm(req.body, call->form))
             refusal = Reply::error(400, "The form fields are not properly encoded.");
     } else if (route.input == Input::Json) {
-        call.body = Json::parse(req.body, nullptr, false);
-        if (call.body.is_discarded())
+        call->body = Json::parse(req.body, nullptr, false);
+        if (call->body.is_discarded())
             refusal = Reply::error(400, "The request body is not valid JSON.");
-        else if (!call.body.is_object())
+        else if (!call->body.is_object())
             refusal = Reply::error(422, "The request body must be a JSON object.");
     }
-    std::optional<Database::Transaction> tx;
-    if (route.locking == Locking::Auto) {
-        tx.emplace(*db_);
-        call.tx = &*tx;
-        if (route.access == Access::Bearer && !authenticate(*tx, req, call))
-            return send(Reply::error(401, "Unauthenticated."));
-    }
+    auto work = [this, &route, &req, answer, call, refusal = std::move(refusal)] {
+        std::optional<Database::Transaction> tx;
+        std::optional<HttpResponse> res;
+        try {
+            if (route.locking == Locking::Auto) call->tx = &tx.emplace(*db_);
+            res = respond(route, req, *call, refusal, answer);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "wisp-service: %s %s failed: %s\n", req.method.c_str(),
+                         req.path.c_str(), e.what());
+            if (tx) tx->rollbackThen([](bool) {});  // a failure shows nothing it read
+            return answer(send(Reply::error(500, statusText(500))));
+        }
+        if (!res) return;  // handed to the commit, which sends it once durable
+        if (!tx) return answer(std::move(*res));
+        // Sent once what the transaction read is durable.
+        tx->rollbackThen(answerWhenDurable(answer, req, std::move(*res)));
+    };
+    // A transaction's work runs where the database commits it cheapest (on SQLite, in turn
+    // with others on one thread).
+    if (route.locking == Locking::Auto)
+        db_->runInTurn(std::move(work));
+    else
+        work();
+}
+
+std::optional<HttpResponse> Service::respond(const Route& route, HttpRequest& req, Call& call,
+                                             const std::optional<Reply>& refusal,
+                                             const HttpServer::Answer& answer) {
+    Database::Transaction* tx = call.tx;
+    if (tx && route.access == Access::Bearer && !authenticate(*tx, req, call))
+        return send(Reply::error(401, "Unauthenticated."));
     if (refusal) return send(*refusal);
 
     // A request that was answered before under the same key gets that answer again and
@@ -368,12 +388,7 @@ std::optional<HttpResponse> Service::respond(const Route& route, HttpRequest& re
         }
         if (reply.status == 200 || reply.keepChanges) {
             // The answer goes once the work is on disk; no thread waits for that.
-            tx->commitThen([answer, req = &req, res = send(reply)](bool durable) {
-                if (durable) return answer(res);
-                std::fprintf(stderr, "wisp-service: %s %s failed: %s\n", req->method.c_str(),
-                             req->path.c_str(), "the database cannot make writes durable");
-                answer(send(Reply::error(500, statusText(500))));
-            });
+            tx->commitThen(answerWhenDurable(answer, req, send(reply)));
             return std::nullopt;
         }
     }

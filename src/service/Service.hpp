@@ -51,10 +51,16 @@ class Service {
     void dispatch(HttpRequest& req, HttpServer::Answer answer);
     void handle(const Route& route, HttpRequest& req, const HttpServer::Answer& answer);
     // The answer to send, or none when it was handed to a commit that sends it once durable.
-    std::optional<HttpResponse> respond(const Route& route, HttpRequest& req,
+    // `call.tx` is the transaction of a route that locks automatically.
+    std::optional<HttpResponse> respond(const Route& route, HttpRequest& req, Call& call,
+                                        const std::optional<Reply>& refusal,
                                         const HttpServer::Answer& answer);
     bool authenticate(Database::Transaction& tx, const HttpRequest& req, Call& call);
     static HttpResponse send(const Reply& reply);
+    // What gives `res` once the transaction's work (or what it read) is on disk, or a 500
+    // when it cannot be made durable.
+    static std::function<void(bool)> answerWhenDurable(const HttpServer::Answer& answer,
+                                                       const HttpRequest& req, HttpResponse res);
 
     ServiceSettings settings_;
     std::unique_ptr<Database> db_;

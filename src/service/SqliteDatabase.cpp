@@ -19,6 +19,9 @@ namespace {
 // of each may be open at once.
 constexpr size_t kMaxStatements = 512;
 constexpr size_t kMaxIdlePerStatement = 4;
+// Jobs whose transactions commit together at most: the write lock is held for the whole
+// group, which other processes on the file wait for.
+constexpr int kMaxGroup = 64;
 
 void check(sqlite3* db, int rc, const char* what) {
     if (rc != SQLITE_OK) throw DatabaseError(std::string(what) + ": " + sqlite3_errmsg(db));
@@ -141,21 +144,28 @@ class SqliteDatabase::LogFile {
     sqlite3_file* file_;
 };
 
+// On the writer thread a transaction is a savepoint in the group's transaction, which the
+// writer thread commits; elsewhere it is a transaction of its own under the lock.
 class SqliteDatabase::Session : public DatabaseSession {
   public:
-    explicit Session(SqliteDatabase& db) : db_(db), lock_(db.mutex_) {
-        db.execRaw("BEGIN IMMEDIATE");
+    explicit Session(SqliteDatabase& db) : db_(db), grouped_(db.onWriter()) {
+        if (grouped_) {
+            if (!db.groupOpen_) db.openGroup();
+            db.execRaw("SAVEPOINT request");
+        } else {
+            lock_ = std::unique_lock(db.mutex_);
+            db.execRaw("BEGIN IMMEDIATE");
+        }
         changesAtStart_ = sqlite3_total_changes64(db.db_);
     }
 
     ~Session() override {
         if (done_) return;
-        resetBusy(db_.db_);
-        if (!sqlite3_get_autocommit(db_.db_))
-            sqlite3_exec(db_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        undo();
         // What it read may not be durable yet; its answer waits as a commit's would.
-        const std::uint64_t seen = db_.commits_.load();
-        lock_.unlock();
+        const std::uint64_t seen =
+            grouped_ ? db_.closeGroup().value_or(db_.commits_.load()) : db_.commits_.load();
+        if (lock_.owns_lock()) lock_.unlock();
         try {
             db_.waitDurable(seen);
         } catch (const DatabaseError&) {
@@ -172,9 +182,25 @@ class SqliteDatabase::Session : public DatabaseSession {
     int changes() const override { return sqlite3_changes(db_.db_); }
     void lock(std::int64_t) override {}  // transactions already take turns
 
-    void commit() override { db_.waitDurable(commitToLog()); }
+    void commit() override {
+        if (!grouped_) return db_.waitDurable(commitToLog());
+        release();
+        const auto mine = db_.closeGroup();  // nothing else can end the group meanwhile
+        if (!mine) throw DatabaseError("the group of transactions could not be committed");
+        db_.waitDurable(*mine);
+    }
     void commitThen(std::function<void(bool)> done) override {
-        db_.whenDurable(commitToLog(), std::move(done));
+        if (!grouped_) return db_.whenDurable(commitToLog(), std::move(done));
+        release();
+        db_.groupWaiting_.push_back(std::move(done));
+    }
+    void rollbackThen(std::function<void(bool)> done) override {
+        if (done_) return done(true);
+        undo();
+        if (grouped_) return db_.groupWaiting_.push_back(std::move(done));
+        const std::uint64_t seen = db_.commits_.load();
+        lock_.unlock();
+        db_.whenDurable(seen, std::move(done));
     }
 
   private:
@@ -190,8 +216,22 @@ class SqliteDatabase::Session : public DatabaseSession {
         lock_.unlock();
         return mine;
     }
+    // Keeps the savepoint's work in the group, which commits it later.
+    void release() {
+        resetBusy(db_.db_);
+        db_.execRaw("RELEASE request");
+        done_ = true;
+    }
+    void undo() {
+        resetBusy(db_.db_);
+        done_ = true;
+        if (sqlite3_get_autocommit(db_.db_)) return;  // already undone, with the group
+        sqlite3_exec(db_.db_, grouped_ ? "ROLLBACK TO request; RELEASE request" : "ROLLBACK",
+                     nullptr, nullptr, nullptr);
+    }
 
     SqliteDatabase& db_;
+    const bool grouped_;
     std::unique_lock<std::mutex> lock_;
     sqlite3_int64 changesAtStart_ = 0;
     bool wrote_ = false;
@@ -218,9 +258,16 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& file) : file_(file) 
     execRaw("PRAGMA synchronous=NORMAL");
     execRaw("PRAGMA foreign_keys=ON");
     syncer_ = std::thread([this] { syncLoop(); });
+    writer_ = std::thread([this] { writeLoop(); });
 }
 
 SqliteDatabase::~SqliteDatabase() {
+    {
+        std::lock_guard lock(jobsMutex_);
+        writerStop_ = true;
+    }
+    jobsQueued_.notify_one();
+    writer_.join();  // after the jobs still queued
     {
         std::lock_guard lock(syncMutex_);
         stopping_ = true;
@@ -301,6 +348,71 @@ void SqliteDatabase::whenDurable(std::uint64_t commit, std::function<void(bool)>
         want_ = commit;
         wanted_.notify_one();
     }
+}
+
+void SqliteDatabase::runInTurn(std::function<void()> job) {
+    {
+        std::lock_guard lock(jobsMutex_);
+        jobs_.push_back(std::move(job));
+    }
+    jobsQueued_.notify_one();
+}
+
+void SqliteDatabase::writeLoop() {
+    std::unique_lock jobs(jobsMutex_);
+    for (;;) {
+        jobsQueued_.wait(jobs, [this] { return writerStop_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;  // stopping, and every job has run
+        // The lock is held for the whole group: the jobs queued meanwhile join it.
+        std::unique_lock tx(mutex_);
+        for (int n = 0; n < kMaxGroup && !jobs_.empty(); ++n) {
+            std::function<void()> job = std::move(jobs_.front());
+            jobs_.pop_front();
+            jobs.unlock();
+            try {
+                job();
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "wisp-service: %s\n", e.what());
+            }
+            if (groupOpen_ && sqlite3_get_autocommit(db_)) failGroup();  // an error undid it
+            jobs.lock();
+        }
+        jobs.unlock();
+        closeGroup();
+        tx.unlock();
+        jobs.lock();
+    }
+}
+
+void SqliteDatabase::openGroup() {
+    execRaw("BEGIN IMMEDIATE");
+    groupOpen_ = true;
+    groupChangesAtStart_ = sqlite3_total_changes64(db_);
+}
+
+std::optional<std::uint64_t> SqliteDatabase::closeGroup() {
+    if (!groupOpen_) return commits_.load();
+    resetBusy(db_);
+    const bool wrote = sqlite3_total_changes64(db_) != groupChangesAtStart_;
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "wisp-service: commit: %s\n", sqlite3_errmsg(db_));
+        failGroup();
+        return std::nullopt;
+    }
+    groupOpen_ = false;
+    const std::uint64_t mine = wrote ? ++commits_ : commits_.load();
+    std::vector<std::function<void(bool)>> waiting;
+    waiting.swap(groupWaiting_);
+    for (auto& done : waiting) whenDurable(mine, std::move(done));
+    return mine;
+}
+
+void SqliteDatabase::failGroup() {
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    groupOpen_ = false;
+    std::vector<std::function<void(bool)>> waiting;
+    waiting.swap(groupWaiting_);
+    for (auto& done : waiting) done(false);
 }
 
 void SqliteDatabase::syncLoop() {

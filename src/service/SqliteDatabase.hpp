@@ -6,17 +6,24 @@
 // together share one fsync, and the disk's latency is paid outside the lock. commit()
 // returns only once the work is durable, and so does any transaction that may have read
 // work not yet durable, so an answer never shows what a crash could still lose;
-// commitThen() returns at once and is told on the sync thread when the work is durable, so
-// a write waiting for the disk holds no thread. After a failed sync no commit is reported
-// durable again until the database is opened anew. Thread-safe.
+// commitThen() and rollbackThen() return at once and are told on the sync thread when the
+// work is durable, so a request waiting for the disk holds no thread. Jobs given to
+// runInTurn() run one after another on a writer thread of the database's own, each
+// transaction a savepoint in one SQLite transaction that commits once the queue is empty
+// (or after kMaxGroup jobs), so a burst of requests pays one commit and no hand-off of the
+// lock between threads; each one's answer still waits for a sync that covers the group.
+// After a failed sync no commit is reported durable again until the database is opened
+// anew. Thread-safe.
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -37,6 +44,7 @@ class SqliteDatabase : public Database {
     ~SqliteDatabase() override;
 
     Backend backend() const override { return Backend::Sqlite; }
+    void runInTurn(std::function<void()> job) override;
 
   protected:
     std::unique_ptr<DatabaseSession> session() override;
@@ -57,6 +65,16 @@ class SqliteDatabase : public Database {
     void whenDurable(std::uint64_t commit, std::function<void(bool)> done);
     void syncLoop();
     bool syncLog();
+    // The writer thread's: runs queued jobs in groups, and opens and ends their shared
+    // transaction.
+    void writeLoop();
+    bool onWriter() const { return std::this_thread::get_id() == writer_.get_id(); }
+    void openGroup();  // throws DatabaseError
+    // Commits the open group into the log and hands its waiting answers to the sync
+    // thread. Returns the last commit they may have seen, or nothing when the commit failed
+    // (and they were told so).
+    std::optional<std::uint64_t> closeGroup();
+    void failGroup();  // the group's transaction was lost: nothing in it is acknowledged
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
@@ -77,7 +95,18 @@ class SqliteDatabase : public Database {
     bool broken_ = false;        // a sync failed
     bool stopping_ = false;
     std::uint64_t durable_ = 0;  // every commit up to this number is on disk
-    std::thread syncer_;         // last: started once the rest is in place
+
+    std::mutex jobsMutex_;  // guards jobs_ and writerStop_
+    std::condition_variable jobsQueued_;
+    std::deque<std::function<void()>> jobs_;
+    bool writerStop_ = false;
+    // The writer thread's alone: its open group, and the answers that wait for its end.
+    bool groupOpen_ = false;
+    std::int64_t groupChangesAtStart_ = 0;
+    std::vector<std::function<void(bool)>> groupWaiting_;
+
+    std::thread syncer_;  // last: started once the rest is in place
+    std::thread writer_;
 };
 
 }  // namespace wisp::service

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -142,6 +145,87 @@ TEST_F(GroupCommit, FailedSyncIsNeverAcknowledged) {
     auto tx = survived->begin();
     tx.exec("INSERT INTO probe(thread, n) VALUES (-2, 0)");
     EXPECT_NO_THROW(tx.commit());
+}
+
+// Transactions run in turn share one SQLite transaction, each a savepoint: one that is
+// undone, or fails on a statement, takes nothing of its neighbours with it, and the ones
+// that commit are acknowledged only once a sync that covers the whole group has finished.
+TEST_F(GroupCommit, TransactionsRunInTurnCommitAsOneGroup) {
+    CountingVfs vfs(std::chrono::milliseconds(5));
+    auto db = open();
+    enum class Ends { Commit, Rollback, Fails };
+    const std::vector<Ends> jobs{Ends::Commit, Ends::Rollback, Ends::Commit, Ends::Fails,
+                                 Ends::Commit, Ends::Rollback};
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    // The first job holds the writer, so that the others queue up behind it.
+    db->runInTurn([released] { released.wait(); });
+    std::vector<std::promise<bool>> told(jobs.size());
+    std::vector<long> syncsAtAnswer(jobs.size());
+    const long before = vfs.walSyncs();
+    for (size_t k = 0; k < jobs.size(); ++k) {
+        db->runInTurn([&, k] {
+            auto done = [&, k](bool ok) {
+                syncsAtAnswer[k] = vfs.walSyncs() - before;
+                told[k].set_value(ok);
+            };
+            std::optional<Database::Transaction> tx;
+            try {
+                tx.emplace(*db);
+                tx->exec("INSERT INTO probe(id, thread, n) VALUES (?, 0, ?)",
+                         static_cast<std::int64_t>(100 + k), static_cast<std::int64_t>(k));
+                if (jobs[k] == Ends::Fails)  // the same id again
+                    tx->exec("INSERT INTO probe(id, thread, n) VALUES (?, 0, 0)",
+                             static_cast<std::int64_t>(100 + k));
+                if (jobs[k] == Ends::Commit)
+                    tx->commitThen(done);
+                else
+                    tx->rollbackThen(done);
+            } catch (const DatabaseError&) {
+                if (tx) tx->rollbackThen([](bool) {});
+                done(false);
+            }
+        });
+    }
+    release.set_value();
+    for (size_t k = 0; k < jobs.size(); ++k) {
+        EXPECT_EQ(told[k].get_future().get(), jobs[k] != Ends::Fails) << k;
+        // Answered after the group's sync, even the ones that wrote nothing they kept.
+        if (jobs[k] != Ends::Fails) {
+            EXPECT_EQ(syncsAtAnswer[k], 1) << k;
+        }
+    }
+    EXPECT_EQ(vfs.walSyncs() - before, 1) << "the group was not committed as one";
+
+    settings_.database = dir_ / "after-power-loss" / "service.db";
+    vfs.writeDurableImage(dir_ / "service.db", settings_.database.parent_path());
+    db.reset();
+    auto survived = open();
+    for (size_t k = 0; k < jobs.size(); ++k)
+        EXPECT_EQ(rows(*survived, 0, static_cast<int>(k)), jobs[k] == Ends::Commit ? 1 : 0) << k;
+}
+
+// A failed sync acknowledges none of the group it covered, nor any group after it.
+TEST_F(GroupCommit, FailedSyncAcknowledgesNothingRunInTurn) {
+    CountingVfs vfs;
+    auto db = open();
+    auto save = [&](int n) {
+        auto told = std::make_shared<std::promise<bool>>();
+        db->runInTurn([&db, n, told] {
+            try {
+                auto tx = db->begin();
+                tx.exec("INSERT INTO probe(thread, n) VALUES (1, ?)", n);
+                tx.commitThen([told](bool ok) { told->set_value(ok); });
+            } catch (const DatabaseError&) {
+                told->set_value(false);
+            }
+        });
+        return told->get_future().get();
+    };
+    EXPECT_TRUE(save(0));
+    vfs.failNextSync();
+    EXPECT_FALSE(save(1));
+    EXPECT_FALSE(save(2));
 }
 
 // The same through the service: journal saves of many patients at once share syncs, and
