@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace wisp::service {
 
@@ -60,18 +62,12 @@ class PostgresCursor : public Cursor {
 // Statements prepared on one connection at most; past it, a new text runs unprepared.
 constexpr size_t kMaxPrepared = 256;
 
+// The transaction begins with its first statement: BEGIN goes in the same round trip.
 class PostgresDatabase::Session : public DatabaseSession {
   public:
-    explicit Session(PostgresDatabase& db) : db_(db), link_(db.take()), conn_(link_->conn) {
-        try {
-            checked(conn_, PQexec(conn_, "BEGIN"));
-        } catch (...) {
-            db_.give(link_);
-            throw;
-        }
-    }
+    explicit Session(PostgresDatabase& db) : db_(db), link_(db.take()), conn_(link_->conn) {}
     ~Session() override {
-        if (!done_) PQclear(PQexec(conn_, "ROLLBACK"));
+        if (begun_ && !done_) PQclear(PQexec(conn_, "ROLLBACK"));
         db_.give(link_);
     }
 
@@ -101,16 +97,26 @@ class PostgresDatabase::Session : public DatabaseSession {
         }
         const int count = static_cast<int>(params.size());
         const std::string* name = prepared(sql, count);
-        Result r = checked(conn_, name ? PQexecPrepared(conn_, name->c_str(), count, values.data(),
-                                                        lengths.data(), formats.data(), 0)
-                                       : PQexecParams(conn_, numbered(sql).c_str(), count, nullptr,
-                                                      values.data(), lengths.data(),
-                                                      formats.data(), 0));
+        const std::string text = name ? std::string() : numbered(sql);
+        auto exec = [&] {
+            return name ? PQexecPrepared(conn_, name->c_str(), count, values.data(),
+                                         lengths.data(), formats.data(), 0)
+                        : PQexecParams(conn_, text.c_str(), count, nullptr, values.data(),
+                                       lengths.data(), formats.data(), 0);
+        };
+        auto send = [&] {
+            return name ? PQsendQueryPrepared(conn_, name->c_str(), count, values.data(),
+                                              lengths.data(), formats.data(), 0)
+                        : PQsendQueryParams(conn_, text.c_str(), count, nullptr, values.data(),
+                                            lengths.data(), formats.data(), 0);
+        };
+        Result r = begun_ ? checked(conn_, exec()) : beginWith(send);
         const char* n = PQcmdTuples(r.get());
         changes_ = n && *n ? std::atoi(n) : 0;
         return std::make_unique<PostgresCursor>(std::move(r));
     }
     void script(std::string_view sql) override {
+        begin();
         checked(conn_, PQexec(conn_, std::string(sql).c_str()));
     }
     int changes() const override { return changes_; }
@@ -119,10 +125,48 @@ class PostgresDatabase::Session : public DatabaseSession {
     }
     void commit() override {
         done_ = true;
-        checked(conn_, PQexec(conn_, "COMMIT"));
+        if (begun_) checked(conn_, PQexec(conn_, "COMMIT"));  // else nothing ran
     }
 
   private:
+    void begin() {
+        if (begun_) return;
+        checked(conn_, PQexec(conn_, "BEGIN"));
+        begun_ = true;
+    }
+    // BEGIN and the first statement (which `send` queues) in one round trip; the
+    // statement's result.
+    template <class Send>
+    Result beginWith(const Send& send) {
+        if (!PQenterPipelineMode(conn_)) throw DatabaseError(PQerrorMessage(conn_));
+        const bool sent =
+            PQsendQueryParams(conn_, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+            send() && PQpipelineSync(conn_);
+        std::string failure = sent ? std::string() : PQerrorMessage(conn_);
+        Result statement(nullptr, &PQclear);
+        // Everything up to the sync is read, whatever failed, so the connection stays usable.
+        for (int query = 0; sent && query < 2; ++query) {
+            while (PGresult* r = PQgetResult(conn_)) {
+                Result held(r, &PQclear);
+                const auto status = PQresultStatus(r);
+                const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+                if (!ok && failure.empty() && status != PGRES_PIPELINE_ABORTED)
+                    failure = PQresultErrorMessage(r);
+                if (ok && query == 0) begun_ = true;  // rolled back when the session ends
+                if (ok && query == 1) statement = std::move(held);
+            }
+        }
+        if (sent) {
+            Result sync(PQgetResult(conn_), &PQclear);
+            if ((!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC) && failure.empty())
+                failure = PQerrorMessage(conn_);
+        }
+        PQexitPipelineMode(conn_);
+        if (statement && failure.empty()) return statement;
+        while (!failure.empty() && (failure.back() == '\n' || failure.back() == ' ')) failure.pop_back();
+        throw DatabaseError(failure.empty() ? "the statement failed" : failure);
+    }
+
     // The name `sql` is prepared under on this connection, prepared now if need be; null
     // when the connection holds as many as it keeps.
     const std::string* prepared(std::string_view sql, int params) {
@@ -139,6 +183,7 @@ class PostgresDatabase::Session : public DatabaseSession {
     Link* link_;
     PGconn* conn_;
     int changes_ = 0;
+    bool begun_ = false;
     bool done_ = false;
 };
 
