@@ -327,6 +327,7 @@ void SqliteDatabase::waitDurable(std::uint64_t commit) {
     if (durable_ >= commit) return;
     if (!broken_ && commit > want_) {
         want_ = commit;
+        syncIdle_ = false;
         wanted_.notify_one();
     }
     ++blocked_;
@@ -346,6 +347,7 @@ void SqliteDatabase::whenDurable(std::uint64_t commit, std::function<void(bool)>
     pending_.emplace_back(commit, std::move(done));
     if (commit > want_) {
         want_ = commit;
+        syncIdle_ = false;
         wanted_.notify_one();
     }
 }
@@ -375,6 +377,9 @@ void SqliteDatabase::writeLoop() {
                 std::fprintf(stderr, "wisp-service: %s\n", e.what());
             }
             if (groupOpen_ && sqlite3_get_autocommit(db_)) failGroup();  // an error undid it
+            // A sync thread with nothing to do takes the group now, and the jobs still
+            // queued run while it syncs; a busy one could not start before it ends anyway.
+            if (groupOpen_ && syncIdle_.load()) closeGroup();
             jobs.lock();
         }
         jobs.unlock();
@@ -418,6 +423,7 @@ void SqliteDatabase::failGroup() {
 void SqliteDatabase::syncLoop() {
     std::unique_lock lock(syncMutex_);
     for (;;) {
+        syncIdle_ = !(want_ > durable_ && !broken_);
         wanted_.wait(lock, [this] { return stopping_ || (want_ > durable_ && !broken_); });
         if (want_ <= durable_ || broken_) return;  // stopping, and nothing is waited for
         // Every commit numbered so far is in the log: this sync covers them all, and those

@@ -93,6 +93,7 @@ class SqliteDatabase : public Database {
     std::vector<std::pair<std::uint64_t, std::function<void(bool)>>> pending_;
     std::uint64_t want_ = 0;     // the highest commit someone waits to see durable
     bool broken_ = false;        // a sync failed
+    std::atomic<bool> syncIdle_{true};  // the sync thread waits for a commit to sync
     bool stopping_ = false;
     std::uint64_t durable_ = 0;  // every commit up to this number is on disk
 

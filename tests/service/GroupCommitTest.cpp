@@ -147,11 +147,12 @@ TEST_F(GroupCommit, FailedSyncIsNeverAcknowledged) {
     EXPECT_NO_THROW(tx.commit());
 }
 
-// Transactions run in turn share one SQLite transaction, each a savepoint: one that is
-// undone, or fails on a statement, takes nothing of its neighbours with it, and the ones
-// that commit are acknowledged only once a sync that covers the whole group has finished.
+// Transactions run in turn share SQLite transactions, each a savepoint: one that is undone,
+// or fails on a statement, takes nothing of its neighbours with it; what a power loss
+// leaves at the moment one is answered holds it; and those queued together share syncs
+// (the first may go alone, to a sync thread with nothing to do).
 TEST_F(GroupCommit, TransactionsRunInTurnCommitAsOneGroup) {
-    CountingVfs vfs(std::chrono::milliseconds(5));
+    CountingVfs vfs(std::chrono::milliseconds(20));
     auto db = open();
     enum class Ends { Commit, Rollback, Fails };
     const std::vector<Ends> jobs{Ends::Commit, Ends::Rollback, Ends::Commit, Ends::Fails,
@@ -161,12 +162,13 @@ TEST_F(GroupCommit, TransactionsRunInTurnCommitAsOneGroup) {
     // The first job holds the writer, so that the others queue up behind it.
     db->runInTurn([released] { released.wait(); });
     std::vector<std::promise<bool>> told(jobs.size());
-    std::vector<long> syncsAtAnswer(jobs.size());
     const long before = vfs.walSyncs();
     for (size_t k = 0; k < jobs.size(); ++k) {
         db->runInTurn([&, k] {
             auto done = [&, k](bool ok) {
-                syncsAtAnswer[k] = vfs.walSyncs() - before;
+                if (ok && jobs[k] == Ends::Commit)
+                    vfs.writeDurableImage(dir_ / "service.db",
+                                          dir_ / ("answered-" + std::to_string(k)));
                 told[k].set_value(ok);
             };
             std::optional<Database::Transaction> tx;
@@ -188,14 +190,15 @@ TEST_F(GroupCommit, TransactionsRunInTurnCommitAsOneGroup) {
         });
     }
     release.set_value();
-    for (size_t k = 0; k < jobs.size(); ++k) {
+    for (size_t k = 0; k < jobs.size(); ++k)
         EXPECT_EQ(told[k].get_future().get(), jobs[k] != Ends::Fails) << k;
-        // Answered after the group's sync, even the ones that wrote nothing they kept.
-        if (jobs[k] != Ends::Fails) {
-            EXPECT_EQ(syncsAtAnswer[k], 1) << k;
-        }
+    EXPECT_LE(vfs.walSyncs() - before, 2) << "the jobs were not committed together";
+    for (size_t k = 0; k < jobs.size(); ++k) {
+        if (jobs[k] != Ends::Commit) continue;
+        settings_.database = dir_ / ("answered-" + std::to_string(k)) / "service.db";
+        auto image = open();
+        EXPECT_EQ(rows(*image, 0, static_cast<int>(k)), 1) << "answered before durable: " << k;
     }
-    EXPECT_EQ(vfs.walSyncs() - before, 1) << "the group was not committed as one";
 
     settings_.database = dir_ / "after-power-loss" / "service.db";
     vfs.writeDurableImage(dir_ / "service.db", settings_.database.parent_path());
