@@ -372,9 +372,9 @@ void SqliteDatabase::writeLoop() {
             jobs_.pop_front();
             jobs.unlock();
             try {
-                job();
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "wisp-service: %s\n", e.what());
+                job();  // which answers its own failures
+            } catch (...) {
+                std::fprintf(stderr, "wisp-service: a queued job failed\n");
             }
             if (groupOpen_ && sqlite3_get_autocommit(db_)) failGroup();  // an error undid it
             // A sync thread with nothing to do takes the group now, and the jobs still

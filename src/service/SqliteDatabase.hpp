@@ -9,9 +9,10 @@
 // commitThen() and rollbackThen() return at once and are told on the sync thread when the
 // work is durable, so a request waiting for the disk holds no thread. Jobs given to
 // runInTurn() run one after another on a writer thread of the database's own, each
-// transaction a savepoint in one SQLite transaction that commits once the queue is empty
-// (or after kMaxGroup jobs), so a burst of requests pays one commit and no hand-off of the
-// lock between threads; each one's answer still waits for a sync that covers the group.
+// transaction a savepoint in one SQLite transaction that commits when the sync thread has
+// nothing to do, when the queue is empty, or after kMaxGroup jobs, so a burst of requests
+// pays few commits and no hand-off of the lock between threads, and the jobs run while the
+// disk syncs; each one's answer still waits for a sync that covers its group.
 // After a failed sync no commit is reported durable again until the database is opened
 // anew. Thread-safe.
 
