@@ -2,7 +2,10 @@
 
 #include <time.h>
 
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <mutex>
 
@@ -60,14 +63,52 @@ void ensure_time_zone() {
     std::call_once(once, [] { tzset(); });
 }
 
+// Counts RefreshTimeZone calls: offsets remembered under an older count are stale.
+std::atomic<unsigned> zone_generation{0};
+
+// Offset of local time from UTC, in seconds, at the given second since 1970 (UTC); false
+// when the C library cannot convert it.
+bool offset_from_library(std::int64_t unix_seconds, std::int64_t& offset) {
+    const time_t seconds = static_cast<time_t>(unix_seconds);
+    struct tm parts {};
+    if (!localtime_r(&seconds, &parts)) return false;
+    offset = parts.tm_gmtoff;
+    return true;
+}
+
 // Offset of local time from UTC, in seconds, at the given UTC instant.
+//
+// Records hold many date-times, mostly a few days apart, and the C library's conversion
+// takes a lock and searches the zone's rules each time; so each thread remembers, for a few
+// recent UTC days, the offset that holds all day. A day whose first and last second have the
+// same offset is taken to keep it throughout (no zone changes its offset and back within one
+// day); a day with a change is looked up second by second.
 std::int64_t local_offset_at_utc(std::int64_t utc_ticks) {
     ensure_time_zone();
-    time_t seconds = static_cast<time_t>(
-        floor_div(utc_ticks - DateTime::UnixEpochTicks, DateTime::TicksPerSecond));
-    struct tm parts {};
-    if (!localtime_r(&seconds, &parts)) return 0;
-    return parts.tm_gmtoff;
+    const std::int64_t unix_seconds = floor_div(utc_ticks - DateTime::UnixEpochTicks, DateTime::TicksPerSecond);
+    const std::int64_t day = floor_div(unix_seconds, 86'400);
+    struct Day {
+        std::int64_t day;
+        std::int64_t offset;
+        unsigned generation;
+        bool whole_day;  // false: the offset changes during the day
+    };
+    thread_local std::array<Day, 16> days = [] {
+        std::array<Day, 16> empty{};
+        for (Day& d : empty) d.day = std::numeric_limits<std::int64_t>::min();
+        return empty;
+    }();
+    const unsigned generation = zone_generation.load(std::memory_order_relaxed);
+    Day& slot = days[static_cast<std::size_t>(day) & 15];
+    if (slot.day != day || slot.generation != generation) {
+        std::int64_t first = 0, last = 0;
+        const bool whole = offset_from_library(day * 86'400, first) &&
+                           offset_from_library(day * 86'400 + 86'399, last) && first == last;
+        slot = Day{day, first, generation, whole};
+    }
+    if (slot.whole_day) return slot.offset;
+    std::int64_t offset = 0;
+    return offset_from_library(unix_seconds, offset) ? offset : 0;
 }
 
 std::int64_t clamp_ticks(std::int64_t ticks) {
@@ -226,6 +267,7 @@ class Scanner {
         return true;
     }
     // Exactly `count` decimal digits.
+    void skip(std::size_t count) { pos_ += count; }
     bool digits(int count, int& out) {
         out = 0;
         for (int i = 0; i < count; ++i) {
@@ -254,6 +296,28 @@ class Scanner {
     std::size_t pos_ = 0;
 };
 
+// "yyyy-MM-ddTHH:mm:ss" (t or a space may stand for the T), which every date-time starts
+// with: its fields read at their fixed places; false when the text does not start so.
+constexpr std::size_t kFixedWidth = 19;
+bool fixed_fields(std::string_view text, int& year, int& month, int& day, int& hour, int& minute, int& second) {
+    if (text.size() < kFixedWidth) return false;
+    const char* t = text.data();
+    auto digit = [t](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(t[i])) - '0'; };
+    unsigned bad = 0;
+    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18}) bad |= digit(i) > 9;
+    if (bad || t[4] != '-' || t[7] != '-' || !(t[10] == 'T' || t[10] == 't' || t[10] == ' ') ||
+        t[13] != ':' || t[16] != ':')
+        return false;
+    auto two = [&](std::size_t i) { return static_cast<int>(digit(i) * 10 + digit(i + 1)); };
+    year = two(0) * 100 + two(2);
+    month = two(5);
+    day = two(8);
+    hour = two(11);
+    minute = two(14);
+    second = two(17);
+    return true;
+}
+
 }  // namespace
 
 Result<DateTime> DateTime::Parse(std::string_view text) {
@@ -263,13 +327,18 @@ Result<DateTime> DateTime::Parse(std::string_view text) {
     };
     Scanner s(text);
     int year, month, day, hour, minute, second;
-    if (!s.digits(4, year) || !s.take('-') || !s.digits(2, month) || !s.take('-') ||
-        !s.digits(2, day))
-        return bad("date");
-    if (!(s.take('T') || s.take('t') || s.take(' '))) return bad("date and time separator");
-    if (!s.digits(2, hour) || !s.take(':') || !s.digits(2, minute) || !s.take(':') ||
-        !s.digits(2, second))
-        return bad("time");
+    if (fixed_fields(text, year, month, day, hour, minute, second)) {
+        s.skip(kFixedWidth);
+    } else {
+        // Read again field by field, to say what is wrong.
+        if (!s.digits(4, year) || !s.take('-') || !s.digits(2, month) || !s.take('-') ||
+            !s.digits(2, day))
+            return bad("date");
+        if (!(s.take('T') || s.take('t') || s.take(' '))) return bad("date and time separator");
+        if (!s.digits(2, hour) || !s.take(':') || !s.digits(2, minute) || !s.take(':') ||
+            !s.digits(2, second))
+            return bad("time");
+    }
     if (year < 1 || month < 1 || month > 12 || day < 1 || day > days_in_month(year, month) ||
         hour > 23 || minute > 59 || second > 59)
         return bad("field out of range");
@@ -302,6 +371,7 @@ Result<DateTime> DateTime::Parse(std::string_view text) {
 void DateTime::RefreshTimeZone() {
     ensure_time_zone();
     tzset();
+    zone_generation.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace engine::data

@@ -1,6 +1,6 @@
 #include "engine/data/RecordFile.hpp"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <array>
@@ -27,14 +27,9 @@ bool parse_number(std::string_view text, Int& out, int base = 10) {
 }  // namespace
 
 std::uint32_t RecordFile::crc32(std::string_view bytes) {
-    // zlib's CRC-32 (the same polynomial and bytes), many times faster than a byte table.
-    uLong c = ::crc32(0L, Z_NULL, 0);
-    for (std::size_t done = 0; done < bytes.size();) {
-        const auto n = static_cast<uInt>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-        c = ::crc32(c, reinterpret_cast<const Bytef*>(bytes.data() + done), n);
-        done += n;
-    }
-    return static_cast<std::uint32_t>(c);
+    // libdeflate's CRC-32 (zlib's polynomial and values) folds with carry-less multiplies
+    // where the processor has them, several times faster than zlib's.
+    return libdeflate_crc32(0, bytes.data(), bytes.size());
 }
 
 std::string RecordFile::encode(std::string_view type_name, int version, std::string_view payload) {

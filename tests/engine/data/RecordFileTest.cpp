@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/data/AtomicFile.hpp"
@@ -183,6 +185,24 @@ TEST(RecordFile, KeepAsideRenamesAndNeverDeletes) {
 TEST(RecordFile, Crc32MatchesTheStandardCheckValue) {
     EXPECT_EQ(engine::data::RecordFile::crc32("123456789"), 0xCBF43926u);
     EXPECT_EQ(engine::data::RecordFile::crc32(""), 0u);
+}
+
+// The folding CRC handles heads, tails and blocks apart: every length up to a few blocks, at
+// every alignment of a cache line, and a large text, give zlib's values.
+TEST(RecordFile, Crc32GivesZlibsValuesAtAnyLengthAndAlignment) {
+    std::string bytes(70'000 + 64, '\0');
+    std::uint32_t state = 12345;
+    for (char& c : bytes) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 23);
+    auto zlib = [](std::string_view s) {
+        return static_cast<std::uint32_t>(::crc32(0L, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
+    };
+    for (std::size_t offset = 0; offset < 64; ++offset)
+        for (std::size_t length = 0; length <= 600; ++length) {
+            const std::string_view piece(bytes.data() + offset, length);
+            ASSERT_EQ(engine::data::RecordFile::crc32(piece), zlib(piece)) << offset << " " << length;
+        }
+    const std::string_view large(bytes.data() + 3, 70'000);
+    EXPECT_EQ(engine::data::RecordFile::crc32(large), zlib(large));
 }
 
 }  // namespace
