@@ -4,7 +4,9 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <cstdio>
 #include <mutex>
@@ -25,6 +27,14 @@ std::int64_t days_from_civil(std::int64_t y, std::int64_t m, std::int64_t d) {
     const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     // 719162 days lie between 0001-01-01 and 1970-01-01.
     return era * 146097 + doe - 719468 + 719162;
+}
+
+// The same for a valid date (year 1 to 9999, month 1 to 12, a day the month has).
+std::int64_t days_from_valid_date(int y, int m, int d) {
+    static constexpr int before_month[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const int prior = y - 1;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return prior * 365LL + prior / 4 - prior / 100 + prior / 400 + before_month[m - 1] + (leap && m > 2) + d - 1;
 }
 
 struct Civil {
@@ -84,29 +94,26 @@ bool offset_from_library(std::int64_t unix_seconds, std::int64_t& offset) {
 // same offset is taken to keep it throughout (no zone changes its offset and back within one
 // day); a day with a change is looked up second by second.
 std::int64_t local_offset_at_utc(std::int64_t utc_ticks) {
-    ensure_time_zone();
     const std::int64_t unix_seconds = floor_div(utc_ticks - DateTime::UnixEpochTicks, DateTime::TicksPerSecond);
     const std::int64_t day = floor_div(unix_seconds, 86'400);
     struct Day {
-        std::int64_t day;
-        std::int64_t offset;
-        unsigned generation;
-        bool whole_day;  // false: the offset changes during the day
+        std::int64_t day = std::numeric_limits<std::int64_t>::min();
+        std::int64_t offset = 0;
+        unsigned generation = 0;
+        bool whole_day = false;  // false: the offset changes during the day
     };
-    thread_local std::array<Day, 16> days = [] {
-        std::array<Day, 16> empty{};
-        for (Day& d : empty) d.day = std::numeric_limits<std::int64_t>::min();
-        return empty;
-    }();
+    thread_local std::array<Day, 16> days;
     const unsigned generation = zone_generation.load(std::memory_order_relaxed);
     Day& slot = days[static_cast<std::size_t>(day) & 15];
     if (slot.day != day || slot.generation != generation) {
+        ensure_time_zone();
         std::int64_t first = 0, last = 0;
         const bool whole = offset_from_library(day * 86'400, first) &&
                            offset_from_library(day * 86'400 + 86'399, last) && first == last;
         slot = Day{day, first, generation, whole};
     }
     if (slot.whole_day) return slot.offset;
+    ensure_time_zone();
     std::int64_t offset = 0;
     return offset_from_library(unix_seconds, offset) ? offset : 0;
 }
@@ -256,6 +263,10 @@ void DateTime::AppendIsoString(std::string& out) const {
 
 namespace {
 
+bool is_digit(char c) {
+    return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0' < 10;
+}
+
 class Scanner {
   public:
     explicit Scanner(std::string_view text) : text_(text) {}
@@ -280,15 +291,15 @@ class Scanner {
     }
     // One or more digits as ticks of a second; digits past the seventh are dropped.
     bool fraction(std::int64_t& ticks) {
+        static constexpr std::int64_t kScale[] = {10'000'000, 1'000'000, 100'000, 10'000, 1'000, 100, 10, 1};
         ticks = 0;
-        int count = 0;
-        while (peek() >= '0' && peek() <= '9') {
-            if (count < 7) ticks = ticks * 10 + (peek() - '0');
-            ++count;
-            ++pos_;
-        }
-        for (int i = count; i < 7; ++i) ticks *= 10;
-        return count > 0;
+        const std::size_t start = pos_;
+        for (; pos_ < text_.size() && pos_ - start < 7 && is_digit(text_[pos_]); ++pos_)
+            ticks = ticks * 10 + (text_[pos_] - '0');
+        const std::size_t kept = pos_ - start;
+        ticks *= kScale[kept];
+        while (pos_ < text_.size() && is_digit(text_[pos_])) ++pos_;
+        return kept > 0;
     }
 
   private:
@@ -301,13 +312,25 @@ class Scanner {
 constexpr std::size_t kFixedWidth = 19;
 bool fixed_fields(std::string_view text, int& year, int& month, int& day, int& hour, int& minute, int& second) {
     if (text.size() < kFixedWidth) return false;
+    if constexpr (std::endian::native != std::endian::little) return false;  // the scanner reads it
     const char* t = text.data();
-    auto digit = [t](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(t[i])) - '0'; };
-    unsigned bad = 0;
-    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18}) bad |= digit(i) > 9;
-    if (bad || t[4] != '-' || t[7] != '-' || !(t[10] == 'T' || t[10] == 't' || t[10] == ' ') ||
-        t[13] != ':' || t[16] != ':')
+    if (t[4] != '-' || t[7] != '-' || !(t[10] == 'T' || t[10] == 't' || t[10] == ' ') || t[13] != ':' ||
+        t[16] != ':')
         return false;
+    // The digits eight bytes at a time (bytes 0-7, 8-15 and 11-18), a '0' put in for each
+    // separator: a byte is a digit when its high nibble, and that of the byte plus 6, are 3.
+    auto digits_around = [t](std::size_t at, std::uint64_t separators) {
+        std::uint64_t v;
+        std::memcpy(&v, t + at, sizeof v);
+        v = (v & ~separators) | (0x3030'3030'3030'3030 & separators);
+        return ((v & 0xF0F0'F0F0'F0F0'F0F0) | (((v + 0x0606'0606'0606'0606) & 0xF0F0'F0F0'F0F0'F0F0) >> 4)) ==
+               0x3333'3333'3333'3333;
+    };
+    constexpr auto lane = [](int k) { return std::uint64_t{0xFF} << (8 * k); };
+    if (!digits_around(0, lane(4) | lane(7)) || !digits_around(8, lane(2) | lane(5)) ||
+        !digits_around(11, lane(2) | lane(5)))
+        return false;
+    auto digit = [t](std::size_t i) { return static_cast<unsigned>(t[i] - '0'); };
     auto two = [&](std::size_t i) { return static_cast<int>(digit(i) * 10 + digit(i + 1)); };
     year = two(0) * 100 + two(2);
     month = two(5);
@@ -345,7 +368,8 @@ Result<DateTime> DateTime::Parse(std::string_view text) {
     std::int64_t fraction = 0;
     if ((s.take('.') || s.take(',')) && !s.fraction(fraction)) return bad("fraction");
 
-    DateTime wall(year, month, day, hour, minute, second, fraction);
+    const DateTime wall(days_from_valid_date(year, month, day) * TicksPerDay +
+                            (hour * 3600LL + minute * 60LL + second) * TicksPerSecond + fraction);
     if (s.done()) return wall;
     if (s.take('Z') || s.take('z')) {
         if (!s.done()) return bad("text after the zone");

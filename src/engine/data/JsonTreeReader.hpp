@@ -39,7 +39,7 @@ struct TreeReader {
     // Whether the key at `k` is `name` (a literal: its length is known here, and the compiler
     // compares the few bytes in place).
     template <std::size_t N>
-    bool is(std::uint32_t k, const char (&name)[N]) const {
+    [[gnu::always_inline]] bool is(std::uint32_t k, const char (&name)[N]) const {
         const std::string_view key = tree.text(k);
         return key.size() == N - 1 && std::memcmp(key.data(), name, N - 1) == 0;
     }
@@ -47,8 +47,14 @@ struct TreeReader {
     // The key named `name`, or `end`. The one where the last lookup stopped is tried first,
     // so a text written in field order is read with one comparison a member.
     template <std::size_t N>
-    std::uint32_t find(const char (&name)[N]) const {
-        if (next < end && is(next, name)) return next;
+    [[gnu::always_inline]] std::uint32_t find(const char (&name)[N]) const {
+        if (next < end && is(next, name)) [[likely]]
+            return next;
+        return search(name);
+    }
+    // The same among all the members, then in any letter case when asked.
+    template <std::size_t N>
+    std::uint32_t search(const char (&name)[N]) const {
         for (std::uint32_t k = first; k < end; k = tree.after(k + 1))
             if (is(k, name)) return k;
         if (any_case)
@@ -58,7 +64,7 @@ struct TreeReader {
     }
 
     template <std::size_t N, class T>
-    void operator()(const char (&name)[N], T& member) {
+    [[gnu::always_inline]] void operator()(const char (&name)[N], T& member) {
         const std::uint32_t k = find(name);
         if (k == end) return;
         read_tree(tree, k + 1, member);
