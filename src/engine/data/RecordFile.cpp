@@ -38,11 +38,10 @@ std::string RecordFile::encode(std::string_view type_name, int version, std::str
     return out;
 }
 
-void RecordFile::encode_into(std::string& out, std::string_view type_name, int version, std::string_view payload) {
+void RecordFile::header_into(std::string& out, std::string_view type_name, int version, std::string_view payload) {
     char crc[16];
     std::snprintf(crc, sizeof crc, "%08x", crc32(payload));
     out.clear();
-    out.reserve(payload.size() + 96);
     out += kMagic;
     out += "\ntype: ";
     out += type_name;
@@ -51,6 +50,11 @@ void RecordFile::encode_into(std::string& out, std::string_view type_name, int v
     out += "\ncrc32: ";
     out += crc;
     out += "\n\n";
+}
+
+void RecordFile::encode_into(std::string& out, std::string_view type_name, int version, std::string_view payload) {
+    header_into(out, type_name, version, payload);
+    out.reserve(out.size() + payload.size());
     out += payload;
 }
 
@@ -115,15 +119,35 @@ Error RecordFile::deserialize_failure(Error error) {
     return error;
 }
 
+Result<void> RecordFile::checked_type_name(std::string_view type_name) {
+    if (type_name.empty() || type_name.find('\n') != std::string_view::npos)
+        return Error::failed("the record type name is empty or spans lines");
+    return {};
+}
+
 Result<void> RecordFile::save_payload(const std::filesystem::path& path, std::string_view type_name,
                                       int version, std::string_view payload) {
-    Result<void> result;
-    if (type_name.empty() || type_name.find('\n') != std::string_view::npos)
-        result = Error::failed("the record type name is empty or spans lines");
-    else {
+    Result<void> result = checked_type_name(type_name);
+    if (result) {
         thread_local std::string bytes;
         encode_into(bytes, type_name, version, payload);
         result = AtomicFile::replace(path, bytes);
+    }
+    if (!result) Console::error("Failed to serialize. Reason: " + result.error());
+    return result;
+}
+
+Result<void> RecordFile::save_framed(const std::filesystem::path& path, std::string_view type_name,
+                                     int version, std::string& buffer) {
+    Result<void> result = checked_type_name(type_name);
+    if (result) {
+        const std::string_view payload = std::string_view(buffer).substr(kHeaderRoom);
+        std::string header;
+        header_into(header, type_name, version, payload);
+        if (header.size() > kHeaderRoom) return save_payload(path, type_name, version, payload);  // a long name
+        const std::size_t start = kHeaderRoom - header.size();
+        buffer.replace(start, header.size(), header);
+        result = AtomicFile::replace(path, std::string_view(buffer).substr(start));
     }
     if (!result) Console::error("Failed to serialize. Reason: " + result.error());
     return result;

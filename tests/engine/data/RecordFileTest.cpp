@@ -83,6 +83,19 @@ TEST(RecordFile, RoundTripsARecordGraph) {
     EXPECT_EQ(text->rfind("WISP-RECORD 1\ntype: User\nversion: 1\n", 0), 0u);
 }
 
+// The header goes in front of the JSON where it was written, or, for a type name too long for
+// the room left there, before a copy of it: the file's bytes are the same either way.
+TEST(RecordFile, SavedBytesAreTheEncodedRecord) {
+    wisp_test::TestDir dir;
+    const User user = sample_user();
+    for (const std::string& type : {std::string("User"), std::string(200, 'U')}) {
+        ASSERT_TRUE(engine::data::save_record(dir / "Record.dat", type, user));
+        EXPECT_EQ(AtomicFile::read_file(dir / "Record.dat").value(),
+                  engine::data::RecordFile::encode(type, 1, engine::json::to_text(user)));
+        EXPECT_TRUE(engine::data::load_record<User>(dir / "Record.dat", type));
+    }
+}
+
 TEST(RecordFile, MissingFileIsNotAFailure) {
     wisp_test::TestDir dir;
     Console::Capture capture;
