@@ -6,9 +6,9 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
-#include <cstdio>
 #include <mutex>
 
 namespace engine::data {
@@ -277,8 +277,8 @@ class Scanner {
         ++pos_;
         return true;
     }
-    // Exactly `count` decimal digits.
     void skip(std::size_t count) { pos_ += count; }
+    // Exactly `count` decimal digits.
     bool digits(int count, int& out) {
         out = 0;
         for (int i = 0; i < count; ++i) {

@@ -2,8 +2,6 @@
 
 #include <libdeflate.h>
 
-#include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstdio>
 #include <system_error>
