@@ -94,8 +94,8 @@ bool offset_from_library(std::int64_t unix_seconds, std::int64_t& offset) {
 // same offset is taken to keep it throughout (no zone changes its offset and back within one
 // day); a day with a change is looked up second by second.
 std::int64_t local_offset_at_utc(std::int64_t utc_ticks) {
-    const std::int64_t unix_seconds = floor_div(utc_ticks - DateTime::UnixEpochTicks, DateTime::TicksPerSecond);
-    const std::int64_t day = floor_div(unix_seconds, 86'400);
+    // The day counted from 0001-01-01 (the instant lies after it but for a few conversions).
+    const std::int64_t day = utc_ticks >= 0 ? utc_ticks / DateTime::TicksPerDay : floor_div(utc_ticks, DateTime::TicksPerDay);
     struct Day {
         std::int64_t day = std::numeric_limits<std::int64_t>::min();
         std::int64_t offset = 0;
@@ -107,14 +107,16 @@ std::int64_t local_offset_at_utc(std::int64_t utc_ticks) {
     Day& slot = days[static_cast<std::size_t>(day) & 15];
     if (slot.day != day || slot.generation != generation) {
         ensure_time_zone();
+        const std::int64_t start = day * 86'400 - DateTime::UnixEpochTicks / DateTime::TicksPerSecond;
         std::int64_t first = 0, last = 0;
-        const bool whole = offset_from_library(day * 86'400, first) &&
-                           offset_from_library(day * 86'400 + 86'399, last) && first == last;
+        const bool whole = offset_from_library(start, first) && offset_from_library(start + 86'399, last) &&
+                           first == last;
         slot = Day{day, first, generation, whole};
     }
     if (slot.whole_day) return slot.offset;
     ensure_time_zone();
     std::int64_t offset = 0;
+    const std::int64_t unix_seconds = floor_div(utc_ticks - DateTime::UnixEpochTicks, DateTime::TicksPerSecond);
     return offset_from_library(unix_seconds, offset) ? offset : 0;
 }
 
