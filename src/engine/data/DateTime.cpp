@@ -2,8 +2,13 @@
 
 #include <time.h>
 
+#include <array>
+#include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <mutex>
 
 namespace engine::data {
@@ -22,6 +27,14 @@ std::int64_t days_from_civil(std::int64_t y, std::int64_t m, std::int64_t d) {
     const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     // 719162 days lie between 0001-01-01 and 1970-01-01.
     return era * 146097 + doe - 719468 + 719162;
+}
+
+// The same for a valid date (year 1 to 9999, month 1 to 12, a day the month has).
+std::int64_t days_from_valid_date(int y, int m, int d) {
+    static constexpr int before_month[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const int prior = y - 1;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return prior * 365LL + prior / 4 - prior / 100 + prior / 400 + before_month[m - 1] + (leap && m > 2) + d - 1;
 }
 
 struct Civil {
@@ -60,14 +73,51 @@ void ensure_time_zone() {
     std::call_once(once, [] { tzset(); });
 }
 
-// Offset of local time from UTC, in seconds, at the given UTC instant.
-std::int64_t local_offset_at_utc(std::int64_t utc_ticks) {
-    ensure_time_zone();
-    time_t seconds = static_cast<time_t>(
-        floor_div(utc_ticks - DateTime::UnixEpochTicks, DateTime::TicksPerSecond));
+// Counts RefreshTimeZone calls: offsets remembered under an older count are stale.
+std::atomic<unsigned> zone_generation{0};
+
+// Offset of local time from UTC, in seconds, at the given second since 1970 (UTC); false
+// when the C library cannot convert it.
+bool offset_from_library(std::int64_t unix_seconds, std::int64_t& offset) {
+    const time_t seconds = static_cast<time_t>(unix_seconds);
     struct tm parts {};
-    if (!localtime_r(&seconds, &parts)) return 0;
-    return parts.tm_gmtoff;
+    if (!localtime_r(&seconds, &parts)) return false;
+    offset = parts.tm_gmtoff;
+    return true;
+}
+
+// Offset of local time from UTC, in seconds, at the given UTC instant.
+//
+// Records hold many date-times, mostly a few days apart, and the C library's conversion
+// takes a lock and searches the zone's rules each time; so each thread remembers, for a few
+// recent UTC days, the offset that holds all day. A day whose first and last second have the
+// same offset is taken to keep it throughout (no zone changes its offset and back within one
+// day); a day with a change is looked up second by second.
+std::int64_t local_offset_at_utc(std::int64_t utc_ticks) {
+    // The day counted from 0001-01-01 (the instant lies after it but for a few conversions).
+    const std::int64_t day = utc_ticks >= 0 ? utc_ticks / DateTime::TicksPerDay : floor_div(utc_ticks, DateTime::TicksPerDay);
+    struct Day {
+        std::int64_t day = std::numeric_limits<std::int64_t>::min();
+        std::int64_t offset = 0;
+        unsigned generation = 0;
+        bool whole_day = false;  // false: the offset changes during the day
+    };
+    thread_local std::array<Day, 16> days;
+    const unsigned generation = zone_generation.load(std::memory_order_relaxed);
+    Day& slot = days[static_cast<std::size_t>(day) & 15];
+    if (slot.day != day || slot.generation != generation) {
+        ensure_time_zone();
+        const std::int64_t start = day * 86'400 - DateTime::UnixEpochTicks / DateTime::TicksPerSecond;
+        std::int64_t first = 0, last = 0;
+        const bool whole = offset_from_library(start, first) && offset_from_library(start + 86'399, last) &&
+                           first == last;
+        slot = Day{day, first, generation, whole};
+    }
+    if (slot.whole_day) return slot.offset;
+    ensure_time_zone();
+    std::int64_t offset = 0;
+    const std::int64_t unix_seconds = floor_div(utc_ticks - DateTime::UnixEpochTicks, DateTime::TicksPerSecond);
+    return offset_from_library(unix_seconds, offset) ? offset : 0;
 }
 
 std::int64_t clamp_ticks(std::int64_t ticks) {
@@ -215,6 +265,10 @@ void DateTime::AppendIsoString(std::string& out) const {
 
 namespace {
 
+bool is_digit(char c) {
+    return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0' < 10;
+}
+
 class Scanner {
   public:
     explicit Scanner(std::string_view text) : text_(text) {}
@@ -225,6 +279,7 @@ class Scanner {
         ++pos_;
         return true;
     }
+    void skip(std::size_t count) { pos_ += count; }
     // Exactly `count` decimal digits.
     bool digits(int count, int& out) {
         out = 0;
@@ -238,21 +293,55 @@ class Scanner {
     }
     // One or more digits as ticks of a second; digits past the seventh are dropped.
     bool fraction(std::int64_t& ticks) {
+        static constexpr std::int64_t kScale[] = {10'000'000, 1'000'000, 100'000, 10'000, 1'000, 100, 10, 1};
         ticks = 0;
-        int count = 0;
-        while (peek() >= '0' && peek() <= '9') {
-            if (count < 7) ticks = ticks * 10 + (peek() - '0');
-            ++count;
-            ++pos_;
-        }
-        for (int i = count; i < 7; ++i) ticks *= 10;
-        return count > 0;
+        const std::size_t start = pos_;
+        for (; pos_ < text_.size() && pos_ - start < 7 && is_digit(text_[pos_]); ++pos_)
+            ticks = ticks * 10 + (text_[pos_] - '0');
+        const std::size_t kept = pos_ - start;
+        ticks *= kScale[kept];
+        while (pos_ < text_.size() && is_digit(text_[pos_])) ++pos_;
+        return kept > 0;
     }
 
   private:
     std::string_view text_;
     std::size_t pos_ = 0;
 };
+
+// "yyyy-MM-ddTHH:mm:ss" (t or a space may stand for the T), which every date-time starts
+// with: its fields read at their fixed places; false when the text does not start so.
+constexpr std::size_t kFixedWidth = 19;
+bool fixed_fields(std::string_view text, int& year, int& month, int& day, int& hour, int& minute, int& second) {
+    if (text.size() < kFixedWidth) return false;
+    if constexpr (std::endian::native != std::endian::little) return false;  // the scanner reads it
+    const char* t = text.data();
+    if (t[4] != '-' || t[7] != '-' || !(t[10] == 'T' || t[10] == 't' || t[10] == ' ') || t[13] != ':' ||
+        t[16] != ':')
+        return false;
+    // The digits eight bytes at a time (bytes 0-7, 8-15 and 11-18), a '0' put in for each
+    // separator: a byte is a digit when its high nibble, and that of the byte plus 6, are 3.
+    auto digits_around = [t](std::size_t at, std::uint64_t separators) {
+        std::uint64_t v;
+        std::memcpy(&v, t + at, sizeof v);
+        v = (v & ~separators) | (0x3030'3030'3030'3030 & separators);
+        return ((v & 0xF0F0'F0F0'F0F0'F0F0) | (((v + 0x0606'0606'0606'0606) & 0xF0F0'F0F0'F0F0'F0F0) >> 4)) ==
+               0x3333'3333'3333'3333;
+    };
+    constexpr auto lane = [](int k) { return std::uint64_t{0xFF} << (8 * k); };
+    if (!digits_around(0, lane(4) | lane(7)) || !digits_around(8, lane(2) | lane(5)) ||
+        !digits_around(11, lane(2) | lane(5)))
+        return false;
+    auto digit = [t](std::size_t i) { return static_cast<unsigned>(t[i] - '0'); };
+    auto two = [&](std::size_t i) { return static_cast<int>(digit(i) * 10 + digit(i + 1)); };
+    year = two(0) * 100 + two(2);
+    month = two(5);
+    day = two(8);
+    hour = two(11);
+    minute = two(14);
+    second = two(17);
+    return true;
+}
 
 }  // namespace
 
@@ -263,20 +352,26 @@ Result<DateTime> DateTime::Parse(std::string_view text) {
     };
     Scanner s(text);
     int year, month, day, hour, minute, second;
-    if (!s.digits(4, year) || !s.take('-') || !s.digits(2, month) || !s.take('-') ||
-        !s.digits(2, day))
-        return bad("date");
-    if (!(s.take('T') || s.take('t') || s.take(' '))) return bad("date and time separator");
-    if (!s.digits(2, hour) || !s.take(':') || !s.digits(2, minute) || !s.take(':') ||
-        !s.digits(2, second))
-        return bad("time");
+    if (fixed_fields(text, year, month, day, hour, minute, second)) {
+        s.skip(kFixedWidth);
+    } else {
+        // Read again field by field, to say what is wrong.
+        if (!s.digits(4, year) || !s.take('-') || !s.digits(2, month) || !s.take('-') ||
+            !s.digits(2, day))
+            return bad("date");
+        if (!(s.take('T') || s.take('t') || s.take(' '))) return bad("date and time separator");
+        if (!s.digits(2, hour) || !s.take(':') || !s.digits(2, minute) || !s.take(':') ||
+            !s.digits(2, second))
+            return bad("time");
+    }
     if (year < 1 || month < 1 || month > 12 || day < 1 || day > days_in_month(year, month) ||
         hour > 23 || minute > 59 || second > 59)
         return bad("field out of range");
     std::int64_t fraction = 0;
     if ((s.take('.') || s.take(',')) && !s.fraction(fraction)) return bad("fraction");
 
-    DateTime wall(year, month, day, hour, minute, second, fraction);
+    const DateTime wall(days_from_valid_date(year, month, day) * TicksPerDay +
+                            (hour * 3600LL + minute * 60LL + second) * TicksPerSecond + fraction);
     if (s.done()) return wall;
     if (s.take('Z') || s.take('z')) {
         if (!s.done()) return bad("text after the zone");
@@ -302,6 +397,7 @@ Result<DateTime> DateTime::Parse(std::string_view text) {
 void DateTime::RefreshTimeZone() {
     ensure_time_zone();
     tzset();
+    zone_generation.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace engine::data

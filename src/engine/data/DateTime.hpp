@@ -2,7 +2,8 @@
 // DateTime: a point in time as 100 ns ticks since 0001-01-01T00:00:00 of its own wall clock,
 // tagged Local, Utc or Unspecified, with the ISO 8601 text form the service and the local
 // files use. A value type; anyone may use it from any thread (local-time conversion reads
-// the process's time zone through localtime_r).
+// the process's time zone through localtime_r, and each thread remembers the offsets of a few
+// recent days).
 //
 // Comparisons and differences look at the ticks only, never at the kind, so a Local and a
 // Utc value with equal ticks compare equal; convert first when that matters. Results that
@@ -93,7 +94,8 @@ class DateTime {
     // with Z as Utc, one without zone as Unspecified.
     static Result<DateTime> Parse(std::string_view text);
 
-    // Re-reads the TZ setting; call after changing the TZ environment variable.
+    // Re-reads the TZ setting and forgets the offsets remembered under the old one; call after
+    // changing the TZ environment variable.
     static void RefreshTimeZone();
 
     friend constexpr bool operator==(DateTime a, DateTime b) { return a.ticks_ == b.ticks_; }

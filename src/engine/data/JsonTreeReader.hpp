@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -35,20 +36,35 @@ struct TreeReader {
     bool any_case;
     std::uint32_t next;  // the key where the next lookup starts
 
+    // Whether the key at `k` is `name` (a literal: its length is known here, and the compiler
+    // compares the few bytes in place).
+    template <std::size_t N>
+    [[gnu::always_inline]] bool is(std::uint32_t k, const char (&name)[N]) const {
+        const std::string_view key = tree.text(k);
+        return key.size() == N - 1 && std::memcmp(key.data(), name, N - 1) == 0;
+    }
+
     // The key named `name`, or `end`. The one where the last lookup stopped is tried first,
     // so a text written in field order is read with one comparison a member.
-    std::uint32_t find(std::string_view name) const {
-        if (next < end && tree.text(next) == name) return next;
+    template <std::size_t N>
+    [[gnu::always_inline]] std::uint32_t find(const char (&name)[N]) const {
+        if (next < end && is(next, name)) [[likely]]
+            return next;
+        return search(name);
+    }
+    // The same among all the members, then in any letter case when asked.
+    template <std::size_t N>
+    std::uint32_t search(const char (&name)[N]) const {
         for (std::uint32_t k = first; k < end; k = tree.after(k + 1))
-            if (tree.text(k) == name) return k;
+            if (is(k, name)) return k;
         if (any_case)
             for (std::uint32_t k = first; k < end; k = tree.after(k + 1))
-                if (same_ignoring_case(tree.text(k), name)) return k;
+                if (same_ignoring_case(tree.text(k), std::string_view(name, N - 1))) return k;
         return end;
     }
 
-    template <class T>
-    void operator()(const char* name, T& member) {
+    template <std::size_t N, class T>
+    [[gnu::always_inline]] void operator()(const char (&name)[N], T& member) {
         const std::uint32_t k = find(name);
         if (k == end) return;
         read_tree(tree, k + 1, member);
@@ -128,8 +144,15 @@ bool read_tree(const JsonTree& tree, std::uint32_t index, T& out) {
             out.reset();
             return true;
         }
-        typename T::value_type v{};
-        if (out) v = *out;
+        if (!out) {
+            // Read in place; a value of the wrong type leaves it empty again.
+            if (!read_tree(tree, index, out.emplace())) {
+                out.reset();
+                return false;
+            }
+            return true;
+        }
+        typename T::value_type v = *out;
         if (!read_tree(tree, index, v)) return false;
         out = std::move(v);
         return true;
@@ -140,11 +163,7 @@ bool read_tree(const JsonTree& tree, std::uint32_t index, T& out) {
         std::size_t count = 0;
         for (std::uint32_t i = index + 1; i < end; i = tree.after(i)) ++count;
         result.reserve(count);
-        for (std::uint32_t i = index + 1; i < end; i = tree.after(i)) {
-            typename T::value_type v{};
-            read_tree(tree, i, v);
-            result.push_back(std::move(v));
-        }
+        for (std::uint32_t i = index + 1; i < end; i = tree.after(i)) read_tree(tree, i, result.emplace_back());
         out = std::move(result);
         return true;
     } else if constexpr (IsStringMap<T>::value) {

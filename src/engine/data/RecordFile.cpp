@@ -1,9 +1,7 @@
 #include "engine/data/RecordFile.hpp"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
-#include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstdio>
 #include <system_error>
@@ -27,14 +25,9 @@ bool parse_number(std::string_view text, Int& out, int base = 10) {
 }  // namespace
 
 std::uint32_t RecordFile::crc32(std::string_view bytes) {
-    // zlib's CRC-32 (the same polynomial and bytes), many times faster than a byte table.
-    uLong c = ::crc32(0L, Z_NULL, 0);
-    for (std::size_t done = 0; done < bytes.size();) {
-        const auto n = static_cast<uInt>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-        c = ::crc32(c, reinterpret_cast<const Bytef*>(bytes.data() + done), n);
-        done += n;
-    }
-    return static_cast<std::uint32_t>(c);
+    // libdeflate's CRC-32 (zlib's polynomial and values) folds with carry-less multiplies
+    // where the processor has them, several times faster than zlib's.
+    return libdeflate_crc32(0, bytes.data(), bytes.size());
 }
 
 std::string RecordFile::encode(std::string_view type_name, int version, std::string_view payload) {
@@ -43,11 +36,10 @@ std::string RecordFile::encode(std::string_view type_name, int version, std::str
     return out;
 }
 
-void RecordFile::encode_into(std::string& out, std::string_view type_name, int version, std::string_view payload) {
+void RecordFile::header_into(std::string& out, std::string_view type_name, int version, std::string_view payload) {
     char crc[16];
     std::snprintf(crc, sizeof crc, "%08x", crc32(payload));
     out.clear();
-    out.reserve(payload.size() + 96);
     out += kMagic;
     out += "\ntype: ";
     out += type_name;
@@ -56,6 +48,11 @@ void RecordFile::encode_into(std::string& out, std::string_view type_name, int v
     out += "\ncrc32: ";
     out += crc;
     out += "\n\n";
+}
+
+void RecordFile::encode_into(std::string& out, std::string_view type_name, int version, std::string_view payload) {
+    header_into(out, type_name, version, payload);
+    out.reserve(out.size() + payload.size());
     out += payload;
 }
 
@@ -120,15 +117,35 @@ Error RecordFile::deserialize_failure(Error error) {
     return error;
 }
 
+Result<void> RecordFile::checked_type_name(std::string_view type_name) {
+    if (type_name.empty() || type_name.find('\n') != std::string_view::npos)
+        return Error::failed("the record type name is empty or spans lines");
+    return {};
+}
+
 Result<void> RecordFile::save_payload(const std::filesystem::path& path, std::string_view type_name,
                                       int version, std::string_view payload) {
-    Result<void> result;
-    if (type_name.empty() || type_name.find('\n') != std::string_view::npos)
-        result = Error::failed("the record type name is empty or spans lines");
-    else {
+    Result<void> result = checked_type_name(type_name);
+    if (result) {
         thread_local std::string bytes;
         encode_into(bytes, type_name, version, payload);
         result = AtomicFile::replace(path, bytes);
+    }
+    if (!result) Console::error("Failed to serialize. Reason: " + result.error());
+    return result;
+}
+
+Result<void> RecordFile::save_framed(const std::filesystem::path& path, std::string_view type_name,
+                                     int version, std::string& buffer) {
+    Result<void> result = checked_type_name(type_name);
+    if (result) {
+        const std::string_view payload = std::string_view(buffer).substr(kHeaderRoom);
+        std::string header;
+        header_into(header, type_name, version, payload);
+        if (header.size() > kHeaderRoom) return save_payload(path, type_name, version, payload);  // a long name
+        const std::size_t start = kHeaderRoom - header.size();
+        buffer.replace(start, header.size(), header);
+        result = AtomicFile::replace(path, std::string_view(buffer).substr(start));
     }
     if (!result) Console::error("Failed to serialize. Reason: " + result.error());
     return result;

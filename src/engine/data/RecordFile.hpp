@@ -48,6 +48,12 @@ class RecordFile {
     // Atomic write of an encoded record; on failure logs "Failed to serialize. Reason: ...".
     static Result<void> save_payload(const std::filesystem::path& path, std::string_view type_name,
                                      int version, std::string_view payload);
+    // The same for a payload written into `buffer` after kHeaderRoom bytes of room: the header
+    // is put just before the payload (no copy of the payload is made). The room's bytes, and
+    // those of the header, are overwritten.
+    static constexpr std::size_t kHeaderRoom = 128;
+    static Result<void> save_framed(const std::filesystem::path& path, std::string_view type_name,
+                                    int version, std::string& buffer);
     // Reads, checks and parses; a missing file fails with ErrorKind::NotFound and no log line,
     // any other failure logs "Failed to deserialize. Reason: ..." and is ErrorKind::Corrupt
     // (or Failed for an I/O error).
@@ -60,6 +66,9 @@ class RecordFile {
     static Error deserialize_failure(Error error);
 
   private:
+    // The header for `payload`, into `out` (replacing what it held).
+    static void header_into(std::string& out, std::string_view type_name, int version, std::string_view payload);
+    static Result<void> checked_type_name(std::string_view type_name);
     struct View {
         std::string_view type_name;
         int version = 0;
@@ -77,10 +86,10 @@ class RecordFile {
 template <class T, class Cache>
 Result<void> save_record(const std::filesystem::path& path, std::string_view type_name,
                          const T& record, Cache& cache, int version = 1) {
-    thread_local std::string payload;
-    payload.clear();
-    json::append_text(payload, record, cache);
-    return RecordFile::save_payload(path, type_name, version, payload);
+    thread_local std::string bytes;
+    bytes.assign(RecordFile::kHeaderRoom, '\0');
+    json::append_text(bytes, record, cache);
+    return RecordFile::save_framed(path, type_name, version, bytes);
 }
 
 template <class T>

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <time.h>
 
 #include "engine/data/DateTime.hpp"
 
@@ -141,6 +144,52 @@ TEST(DateTime, LocalOffsetFollowsTheZoneAndDaylightSaving) {
     }
 }
 
+// Local-time conversion remembers offsets by day: around every change of offset, in zones
+// whose changes fall at whole hours, at half hours, and at UTC midnight itself, each
+// instant converts as the C library converts it, whatever order the instants come in.
+TEST(DateTime, LocalTimeMatchesTheLibraryAroundEveryChange) {
+    struct Zone {
+        const char* tz;
+        DateTime spring, autumn;  // UTC instants of the year's two changes
+    };
+    const Zone zones[] = {
+        {kNewYork, DateTime(2024, 3, 10, 7, 0, 0), DateTime(2024, 11, 3, 6, 0, 0)},
+        {kNewfoundland, DateTime(2024, 3, 10, 5, 30, 0), DateTime(2024, 11, 3, 4, 30, 0)},
+        {"<+1030>-10:30<+11>-11,M10.1.0,M4.1.0", DateTime(2024, 10, 5, 15, 30, 0), DateTime(2024, 4, 6, 15, 0, 0)},
+        {"XST0XDT-1,M3.5.0/0,M10.5.0/1", DateTime(2024, 3, 31), DateTime(2024, 10, 27)},
+    };
+    for (const Zone& zone : zones) {
+        InZone in(zone.tz);
+        std::vector<DateTime> instants;
+        for (DateTime change : {zone.spring, zone.autumn}) {
+            for (std::int64_t s = -2 * 86'400; s <= 2 * 86'400; s += 61) instants.push_back(change.AddSeconds(static_cast<double>(s)));
+            for (int s = -2; s <= 2; ++s) instants.push_back(change.AddSeconds(s));
+        }
+        auto library_offset = [](DateTime utc) {
+            const time_t seconds = static_cast<time_t>((utc.Ticks() - DateTime::UnixEpochTicks) / DateTime::TicksPerSecond);
+            struct tm parts {};
+            localtime_r(&seconds, &parts);
+            return static_cast<std::int64_t>(parts.tm_gmtoff);
+        };
+        // In order, then scattered so that days evict one another.
+        for (std::size_t n = 0, i = 0; n < 2 * instants.size(); ++n, i = n < instants.size() ? n : (i + 7919) % instants.size()) {
+            const DateTime utc = instants[i].WithKind(DateTimeKind::Utc);
+            const DateTime local = utc.ToLocalTime();
+            ASSERT_EQ(local.Ticks() - utc.Ticks(), library_offset(utc) * DateTime::TicksPerSecond)
+                << zone.tz << " " << utc.ToIsoString();
+            ASSERT_EQ(DateTime::Parse(instants[i].ToIsoString() + "+00:00")->Ticks(), local.Ticks()) << zone.tz;
+        }
+    }
+    // A change of zone is seen at once, even for a day just converted in the old one.
+    const DateTime noon(2024, 7, 1, 12, 0, 0, 0, DateTimeKind::Utc);
+    {
+        InZone in(kNewYork);
+        EXPECT_EQ(noon.ToLocalTime(), DateTime(2024, 7, 1, 8, 0, 0));
+    }
+    InZone in(kIndia);
+    EXPECT_EQ(noon.ToLocalTime(), DateTime(2024, 7, 1, 17, 30, 0));
+}
+
 TEST(DateTime, ConversionsFollowTheKind) {
     InZone zone(kIndia);
     DateTime wall(2024, 3, 5, 12, 0, 0);
@@ -192,6 +241,7 @@ TEST(DateTime, ParsesTheFormsInUse) {
         {"0001-01-01T00:00:00", DateTime(), DateTimeKind::Unspecified},
         {"2024-03-05T14:07:09", DateTime(2024, 3, 5, 14, 7, 9), DateTimeKind::Unspecified},
         {"2024-03-05 14:07:09", DateTime(2024, 3, 5, 14, 7, 9), DateTimeKind::Unspecified},
+        {"2024-03-05t14:07:09", DateTime(2024, 3, 5, 14, 7, 9), DateTimeKind::Unspecified},
         {"2024-03-05T14:07:09.5", DateTime(2024, 3, 5, 14, 7, 9, 5'000'000),
          DateTimeKind::Unspecified},
         {"2024-03-05T14:07:09.1234567Z", DateTime(2024, 3, 5, 14, 7, 9, 1'234'567),

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/data/AtomicFile.hpp"
@@ -79,6 +81,19 @@ TEST(RecordFile, RoundTripsARecordGraph) {
     // The file says what it holds.
     auto text = AtomicFile::read_file(dir / "User.dat");
     EXPECT_EQ(text->rfind("WISP-RECORD 1\ntype: User\nversion: 1\n", 0), 0u);
+}
+
+// The header goes in front of the JSON where it was written, or, for a type name too long for
+// the room left there, before a copy of it: the file's bytes are the same either way.
+TEST(RecordFile, SavedBytesAreTheEncodedRecord) {
+    wisp_test::TestDir dir;
+    const User user = sample_user();
+    for (const std::string& type : {std::string("User"), std::string(200, 'U')}) {
+        ASSERT_TRUE(engine::data::save_record(dir / "Record.dat", type, user));
+        EXPECT_EQ(AtomicFile::read_file(dir / "Record.dat").value(),
+                  engine::data::RecordFile::encode(type, 1, engine::json::to_text(user)));
+        EXPECT_TRUE(engine::data::load_record<User>(dir / "Record.dat", type));
+    }
 }
 
 TEST(RecordFile, MissingFileIsNotAFailure) {
@@ -183,6 +198,24 @@ TEST(RecordFile, KeepAsideRenamesAndNeverDeletes) {
 TEST(RecordFile, Crc32MatchesTheStandardCheckValue) {
     EXPECT_EQ(engine::data::RecordFile::crc32("123456789"), 0xCBF43926u);
     EXPECT_EQ(engine::data::RecordFile::crc32(""), 0u);
+}
+
+// The folding CRC handles heads, tails and blocks apart: every length up to a few blocks, at
+// every alignment of a cache line, and a large text, give zlib's values.
+TEST(RecordFile, Crc32GivesZlibsValuesAtAnyLengthAndAlignment) {
+    std::string bytes(70'000 + 64, '\0');
+    std::uint32_t state = 12345;
+    for (char& c : bytes) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 23);
+    auto zlib = [](std::string_view s) {
+        return static_cast<std::uint32_t>(::crc32(0L, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
+    };
+    for (std::size_t offset = 0; offset < 64; ++offset)
+        for (std::size_t length = 0; length <= 600; ++length) {
+            const std::string_view piece(bytes.data() + offset, length);
+            ASSERT_EQ(engine::data::RecordFile::crc32(piece), zlib(piece)) << offset << " " << length;
+        }
+    const std::string_view large(bytes.data() + 3, 70'000);
+    EXPECT_EQ(engine::data::RecordFile::crc32(large), zlib(large));
 }
 
 }  // namespace
