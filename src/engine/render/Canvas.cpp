@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/render/BandPool.hpp"
 #include "engine/render/SoftRaster.hpp"
 
 namespace engine::render {
@@ -14,6 +15,11 @@ constexpr float kPi = 3.14159265358979f;
 constexpr std::size_t kTextTextureBudget = 64u << 20;  // bytes of cached text textures
 constexpr std::size_t kLayoutBudget = 512;             // cached layouts
 constexpr float kMiterLimit = 4.0f;
+// Pixels per band when a large rectangle of a software target is filled, copied or blended
+// on several threads (see BandPool.hpp).
+constexpr long long kFillBandPixels = 64 * 1024;
+constexpr long long kCopyBandPixels = 32 * 1024;
+constexpr long long kBlendBandPixels = 16 * 1024;
 
 float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
@@ -365,20 +371,14 @@ void Canvas::paint_damage() {
     frame_painted_ = !damage_.empty();
     if (!frame_painted_) return;
     ++stats_.frames_painted;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the backdrop, and the letterbox bars
     for (const SDL_Rect& r : damage_.rects()) {
         write_ = r;
         SDL_RenderSetClipRect(renderer_, &r);
-        // The backdrop, unless the first thing painted here is a layer that covers it anyway.
+        // The backdrop (and the letterbox bars), unless the first thing painted here is a
+        // layer that covers it anyway.
         const auto first = std::find_if(current_.begin(), current_.end(),
                                          [&](const Command& c) { return SDL_HasIntersection(&c.bounds, &r); });
-        if (first == current_.end() || !covers(*first, r)) {
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-            SDL_RenderFillRect(renderer_, &r);
-        }
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        if (first == current_.end() || !covers(*first, r)) fill_replacing(r, {0, 0, 0, 255});
         for (const Command& c : current_) {
             if (!SDL_HasIntersection(&c.bounds, &r)) continue;
             run(c);
@@ -427,13 +427,34 @@ void Canvas::clear(Color color) {
 void Canvas::paint_clear(Color color) {
     const SDL_Rect r = intersect(clips_.front(), write_);
     if (empty(r)) return;
-    SDL_RenderSetClipRect(renderer_, &r);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-    SDL_RenderFillRect(renderer_, &clips_.front());
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    fill_replacing(r, color);
     apply_clip();
     ++stats_.draw_calls;
+}
+
+// On a software target by hand (in bands, when large), to the bytes SDL's fill gives there;
+// SDL's fill on any other.
+void Canvas::fill_replacing(const SDL_Rect& r, Color color) {
+    if (!soft_target_) {
+        SDL_RenderSetClipRect(renderer_, &r);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRect(renderer_, &r);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        return;
+    }
+    const SDL_Rect on = intersect(r, {0, 0, soft_target_->w, soft_target_->h});
+    if (empty(on)) return;
+    SDL_RenderFlush(renderer_);  // keep the order of what SDL has queued and what we draw
+    const std::uint8_t bytes[4] = {color.r, color.g, color.b, color.a};
+    auto* base = static_cast<std::uint8_t*>(soft_target_->pixels);
+    const int pitch = soft_target_->pitch;
+    const std::size_t row = static_cast<std::size_t>(on.w) * 4;
+    BandPool::shared().rows(on.y, on.y + on.h, static_cast<long long>(on.w) * on.h, kFillBandPixels, [&](int y0, int y1) {
+        std::uint8_t* first = base + static_cast<std::ptrdiff_t>(y0) * pitch + on.x * 4;
+        for (int x = 0; x < on.w; ++x) std::memcpy(first + x * 4, bytes, 4);
+        for (int y = y0 + 1; y < y1; ++y) std::memcpy(base + static_cast<std::ptrdiff_t>(y) * pitch + on.x * 4, first, row);
+    });
 }
 
 // ---- stacks
@@ -1123,11 +1144,7 @@ void Canvas::paint_layer(std::uint64_t id) {
     const SDL_Rect part = intersect(r, write_);
     if (empty(part)) return;
     if (!layer.content.empty()) {
-        SDL_RenderSetClipRect(renderer_, &part);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderFillRect(renderer_, &part);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        fill_replacing(part, {0, 0, 0, 255});
         for (const Command& c : layer.content)
             if (SDL_HasIntersection(&c.bounds, &part)) run(c);
         SDL_RenderFlush(renderer_);
@@ -1136,10 +1153,12 @@ void Canvas::paint_layer(std::uint64_t id) {
             layer.kept = true;
             layer.pixels.resize(static_cast<std::size_t>(r.w) * r.h * 4);
             const auto* from = static_cast<const std::uint8_t*>(soft_target_->pixels);
-            for (int y = 0; y < r.h; ++y)
-                std::memcpy(layer.pixels.data() + static_cast<std::size_t>(y) * r.w * 4,
-                            from + static_cast<std::size_t>(r.y + y) * soft_target_->pitch + r.x * 4,
-                            static_cast<std::size_t>(r.w) * 4);
+            BandPool::shared().rows(0, r.h, static_cast<long long>(r.w) * r.h, kCopyBandPixels, [&](int y0, int y1) {
+                for (int y = y0; y < y1; ++y)
+                    std::memcpy(layer.pixels.data() + static_cast<std::size_t>(y) * r.w * 4,
+                                from + static_cast<std::size_t>(r.y + y) * soft_target_->pitch + r.x * 4,
+                                static_cast<std::size_t>(r.w) * 4);
+            });
         } else if (SDL_Texture* frame = SDL_GetRenderTarget(renderer_)) {
             int w = 0, h = 0;
             if (layer.texture) SDL_QueryTexture(layer.texture, nullptr, nullptr, &w, &h);
@@ -1163,10 +1182,13 @@ void Canvas::paint_layer(std::uint64_t id) {
         if (layer.pixels.size() != static_cast<std::size_t>(r.w) * r.h * 4) return;
         SDL_RenderFlush(renderer_);
         auto* to = static_cast<std::uint8_t*>(soft_target_->pixels);
-        for (int y = part.y; y < part.y + part.h; ++y)
-            std::memcpy(to + static_cast<std::size_t>(y) * soft_target_->pitch + part.x * 4,
-                        layer.pixels.data() + (static_cast<std::size_t>(y - r.y) * r.w + (part.x - r.x)) * 4,
-                        static_cast<std::size_t>(part.w) * 4);
+        const long long pixels = static_cast<long long>(part.w) * part.h;
+        BandPool::shared().rows(part.y, part.y + part.h, pixels, kCopyBandPixels, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y)
+                std::memcpy(to + static_cast<std::size_t>(y) * soft_target_->pitch + part.x * 4,
+                            layer.pixels.data() + (static_cast<std::size_t>(y - r.y) * r.w + (part.x - r.x)) * 4,
+                            static_cast<std::size_t>(part.w) * 4);
+        });
     } else if (layer.texture) {
         SDL_RenderSetClipRect(renderer_, &part);
         SDL_RenderCopy(renderer_, layer.texture, nullptr, &r);
@@ -1235,26 +1257,30 @@ void Canvas::paint_moving_layer(std::uint64_t id, SDL_Rect placed) {
     SDL_RenderFlush(renderer_);
     auto* target = static_cast<std::uint8_t*>(soft_target_->pixels);
     const int x0 = part.x - placed.x, x1 = x0 + part.w;
-    for (int y = part.y; y < part.y + part.h; ++y) {
-        const int ly = y - placed.y;
-        const std::uint8_t* from = layer.pixels.data() + static_cast<std::size_t>(ly) * placed.w * 4;
-        std::uint8_t* to = target + static_cast<std::size_t>(y) * soft_target_->pitch + placed.x * 4;
-        for (std::uint32_t k = layer.row_runs[ly]; k < layer.row_runs[ly + 1]; ++k) {
-            const Run& run = layer.runs[k];
-            const int a = std::max<int>(run.x, x0), b = std::min<int>(run.x + run.n, x1);
-            if (run.kind == 0 || a >= b) continue;
-            if (run.kind == 1) {
-                std::memcpy(to + a * 4, from + a * 4, static_cast<std::size_t>(b - a) * 4);
-                continue;
-            }
-            for (int x = a; x < b; ++x) {
-                const std::uint8_t* s = from + x * 4;
-                std::uint8_t* d = to + x * 4;
-                const int keep = 255 - s[3];
-                for (int c = 0; c < 4; ++c) d[c] = static_cast<std::uint8_t>(std::min(255, s[c] + (d[c] * keep + 127) / 255));
+    const long long pixels = static_cast<long long>(part.w) * part.h;
+    BandPool::shared().rows(part.y, part.y + part.h, pixels, kBlendBandPixels, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const int ly = y - placed.y;
+            const std::uint8_t* from = layer.pixels.data() + static_cast<std::size_t>(ly) * placed.w * 4;
+            std::uint8_t* to = target + static_cast<std::size_t>(y) * soft_target_->pitch + placed.x * 4;
+            for (std::uint32_t k = layer.row_runs[ly]; k < layer.row_runs[ly + 1]; ++k) {
+                const Run& run = layer.runs[k];
+                const int a = std::max<int>(run.x, x0), b = std::min<int>(run.x + run.n, x1);
+                if (run.kind == 0 || a >= b) continue;
+                if (run.kind == 1) {
+                    std::memcpy(to + a * 4, from + a * 4, static_cast<std::size_t>(b - a) * 4);
+                    continue;
+                }
+                for (int x = a; x < b; ++x) {
+                    const std::uint8_t* s = from + x * 4;
+                    std::uint8_t* d = to + x * 4;
+                    const int keep = 255 - s[3];
+                    for (int c = 0; c < 4; ++c)
+                        d[c] = static_cast<std::uint8_t>(std::min(255, s[c] + (d[c] * keep + 127) / 255));
+                }
             }
         }
-    }
+    });
     ++stats_.draw_calls;
 }
 

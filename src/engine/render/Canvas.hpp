@@ -228,6 +228,8 @@ private:
     void paint_glow(Vec2 center, float radius, Color color, Blend blend);
     void paint_image(const ImageHandle& image, Rect dest, const ImageStyle& style);
     void paint_clear(Color color);
+    // Puts one colour over every pixel of r (target pixels), replacing what was there.
+    void fill_replacing(const SDL_Rect& r, Color color);
     void paint_layer(std::uint64_t id);
     // Whether painting `c` first puts a layer's own pixels over the whole of `r`.
     bool covers(const Command& c, const SDL_Rect& r) const;

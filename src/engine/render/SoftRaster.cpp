@@ -1,5 +1,7 @@
 #include "engine/render/SoftRaster.hpp"
 
+#include "engine/render/BandPool.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -136,7 +138,8 @@ void triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Rect& write, const
     const int y_min = static_cast<int>(std::max<std::int64_t>(clip.y, -floor_div(-top, kSub)));
     const int y_max = static_cast<int>(std::min<std::int64_t>(clip.y + clip.h - 1, floor_div(bottom, kSub)));
     if (x_min > x_max || y_min > y_max) return;
-    if (x_max < write.x || x_min > write.x + write.w - 1) return;  // nothing here to change
+    // Nothing here to change (a band of rows checks many triangles that lie outside it).
+    if (x_max < write.x || x_min > write.x + write.w - 1 || y_max < write.y || y_min > write.y + write.h - 1) return;
 
     // Edge function of a->b at p: positive inside; equals area times the opposite weight.
     struct Edge {
@@ -456,6 +459,45 @@ void glow_row(std::uint8_t* row, int xl, int xr, float cy, const Transform2D& m,
     }
 }
 
+// Work per band of rows, in pixels of each kind of call: enough that a band outweighs handing
+// it to another thread (see bench/render's BM_SoftRaster*).
+constexpr long long kTriangleBandPixels = 16 * 1024;
+constexpr long long kTexturedBandPixels = 4 * 1024;
+constexpr long long kGlowBandPixels = 16 * 1024;
+
+// Paints the triangles over `written`, in row bands at the same time when they cover enough
+// pixels: each band runs every triangle over its own rows, in the order given, so every pixel
+// gets the same bytes. The work is the triangles' boxes inside `written`.
+void triangles(SDL_Surface* target, const SDL_Rect& area, const SDL_Rect& written, const SDL_Vertex* vertices,
+               const int* indices, int index_count, bool additive, const Texture* tex, long long band_pixels) {
+    long long work = 0;
+    int top = written.y + written.h, bottom = written.y;
+    bool finite = true;
+    for (int i = 0; i + 2 < index_count && finite; i += 3) {
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (int k = 0; k < 3; ++k) {
+            const SDL_FPoint& p = vertices[indices[i + k]].position;
+            finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        const float cx0 = std::max(x0, static_cast<float>(written.x)), cy0 = std::max(y0 - 1, static_cast<float>(written.y));
+        const float cx1 = std::min(x1 + 1, static_cast<float>(written.x + written.w));
+        const float cy1 = std::min(y1 + 1, static_cast<float>(written.y + written.h));
+        if (cx0 >= cx1 || cy0 >= cy1) continue;
+        work += static_cast<long long>((cx1 - cx0) * (cy1 - cy0));
+        top = std::min(top, static_cast<int>(cy0)), bottom = std::max(bottom, static_cast<int>(std::ceil(cy1)));
+    }
+    auto paint = [&](const SDL_Rect& rows) {
+        for (int i = 0; i + 2 < index_count; i += 3)
+            triangle(target, area, rows, &vertices[indices[i]], &vertices[indices[i + 1]], &vertices[indices[i + 2]],
+                     additive, tex);
+    };
+    // A corner that is not a number may reach any row: such a call is painted whole.
+    if (!finite || work < 2 * band_pixels || bottom - top < 2) return paint(written);
+    BandPool::shared().rows(top, bottom, work, band_pixels,
+                            [&](int y0, int y1) { paint({written.x, y0, written.w, y1 - y0}); });
+}
+
 }  // namespace
 
 void soft_raster(SDL_Surface* target, const SDL_Rect& clip, const SDL_Vertex* vertices, const int* indices,
@@ -467,10 +509,7 @@ void soft_raster(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect& writ
                  const int* indices, int index_count, bool additive) {
     SDL_Rect bounds{0, 0, target->w, target->h}, area, written;
     if (!SDL_IntersectRect(&clip, &bounds, &area) || !SDL_IntersectRect(&write, &area, &written)) return;
-    for (int i = 0; i + 2 < index_count; i += 3) {
-        triangle(target, area, written, &vertices[indices[i]], &vertices[indices[i + 1]], &vertices[indices[i + 2]],
-                 additive);
-    }
+    triangles(target, area, written, vertices, indices, index_count, additive, nullptr, kTriangleBandPixels);
 }
 
 void soft_raster_textured(SDL_Surface* target, const SDL_Rect& clip, const SDL_Vertex* vertices,
@@ -485,10 +524,7 @@ void soft_raster_textured(SDL_Surface* target, const SDL_Rect& clip, const SDL_R
     SDL_Rect bounds{0, 0, target->w, target->h}, area, written;
     if (!SDL_IntersectRect(&clip, &bounds, &area) || !SDL_IntersectRect(&write, &area, &written)) return;
     const Texture tex{rgba, width, height, source};
-    for (int i = 0; i + 2 < index_count; i += 3) {
-        triangle(target, area, written, &vertices[indices[i]], &vertices[indices[i + 1]], &vertices[indices[i + 2]],
-                 false, &tex);
-    }
+    triangles(target, area, written, vertices, indices, index_count, false, &tex, kTexturedBandPixels);
 }
 
 void soft_raster_glow(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect& write, const Transform2D& to_unit,
@@ -510,25 +546,28 @@ void soft_raster_glow(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect&
     const int py1 = std::min(written.y + written.h - 1, static_cast<int>(std::ceil(y1)));
     if (px0 > px1 || py0 > py1) return;
 
-    const GlowTables tables(fade, color, static_cast<long long>(px1 - px0 + 1) * (py1 - py0 + 1), additive);
+    const long long pixels = static_cast<long long>(px1 - px0 + 1) * (py1 - py0 + 1);
+    const GlowTables tables(fade, color, pixels, additive);
     auto* base = static_cast<std::uint8_t*>(target->pixels);
-    for (int y = py0; y <= py1; ++y) {
-        // On this row the glow's coordinates are u + x * du; where |u + x du| < 1 bounds the
-        // pixels to visit (a pixel more each side for rounding: each is still tested below).
-        const float cy = y + 0.5f;
-        const Vec2 u0 = to_unit.apply({0.5f, cy}), du{to_unit.a, to_unit.b};
-        const float qa = du.x * du.x + du.y * du.y, qb = 2 * (u0.x * du.x + u0.y * du.y),
-                    qc = u0.x * u0.x + u0.y * u0.y - 1;
-        int xl = px0, xr = px1;
-        if (qa > 0) {
-            const float disc = qb * qb - 4 * qa * qc;
-            if (disc < 0) continue;
-            const float root = std::sqrt(disc);
-            xl = std::max(xl, static_cast<int>(std::floor((-qb - root) / (2 * qa))) - 1);
-            xr = std::min(xr, static_cast<int>(std::ceil((-qb + root) / (2 * qa))) + 1);
+    BandPool::shared().rows(py0, py1 + 1, pixels, kGlowBandPixels, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            // On this row the glow's coordinates are u + x * du; where |u + x du| < 1 bounds the
+            // pixels to visit (a pixel more each side for rounding: each is still tested below).
+            const float cy = y + 0.5f;
+            const Vec2 u0 = to_unit.apply({0.5f, cy}), du{to_unit.a, to_unit.b};
+            const float qa = du.x * du.x + du.y * du.y, qb = 2 * (u0.x * du.x + u0.y * du.y),
+                        qc = u0.x * u0.x + u0.y * u0.y - 1;
+            int xl = px0, xr = px1;
+            if (qa > 0) {
+                const float disc = qb * qb - 4 * qa * qc;
+                if (disc < 0) continue;
+                const float root = std::sqrt(disc);
+                xl = std::max(xl, static_cast<int>(std::floor((-qb - root) / (2 * qa))) - 1);
+                xr = std::min(xr, static_cast<int>(std::ceil((-qb + root) / (2 * qa))) + 1);
+            }
+            glow_row(base + static_cast<std::ptrdiff_t>(y) * target->pitch, xl, xr, cy, to_unit, color, tables, additive);
         }
-        glow_row(base + static_cast<std::ptrdiff_t>(y) * target->pitch, xl, xr, cy, to_unit, color, tables, additive);
-    }
+    });
 }
 
 }  // namespace engine::render
