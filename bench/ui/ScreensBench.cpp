@@ -5,7 +5,7 @@
 // frame was painted before there were layers), 1 painted whole with the layers, 2 as the game
 // runs (layers, and only the damage painted); the second is the threads that paint (1, or 0
 // for every one the painter may use, as the game runs). Frames are timed by the clock on the
-// wall, since other threads paint too. And the
+// wall, since other threads paint too, and each run times the same 240 frames of play. And the
 // credentials scene's first frame (built, started, laid out and drawn on a fresh display)
 // against the first frame of an empty scene on a fresh display. The app's services are wired
 // as the app wires them, over the real built-in service on loopback, in a temporary directory.
@@ -217,7 +217,7 @@ void BM_CredentialSceneFrame(benchmark::State& state) {
     for (auto _ : state) w.engine().run_frame();
     Count(state, Display().canvas());
 }
-BENCHMARK(BM_CredentialSceneFrame)->ArgsProduct({{0, 1, 2}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CredentialSceneFrame)->ArgsProduct({{0, 1, 2}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(240);
 
 // A whole engine frame of the world map for a signed-in user with every module open.
 void BM_MapSceneFrame(benchmark::State& state) {
@@ -241,7 +241,7 @@ void BM_MapSceneFrame(benchmark::State& state) {
     for (auto _ : state) w.engine().run_frame();
     Count(state, Display().canvas());
 }
-BENCHMARK(BM_MapSceneFrame)->ArgsProduct({{0, 1, 2}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MapSceneFrame)->ArgsProduct({{0, 1, 2}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(240);
 
 // A fresh display and a fresh engine, so nothing is cached from an earlier frame.
 void Renew(Wiring& w, std::unique_ptr<SdlDisplay>& display) {

@@ -17,7 +17,7 @@ namespace {
 
 // How long a worker keeps looking for the next call before it sleeps, and how many looks the
 // caller makes for the last band before it lets others run.
-constexpr auto kSpinFor = std::chrono::microseconds(200);
+constexpr auto kSpinFor = std::chrono::microseconds(1000);
 constexpr int kCallerSpins = 4096;
 
 void relax() {
@@ -109,7 +109,8 @@ void BandPool::work(int index) {
 
 void BandPool::run(int bands, void (*fn)(void*, int), void* context) {
     const int width = threads();
-    if (bands < 2 || width < 2 || bands > kMaxBands) {
+    // A band that asks again, or a second thread asking at the same time, is painted serially.
+    if (bands < 2 || width < 2 || bands > kMaxBands || busy_.exchange(true, std::memory_order_acquire)) {
         for (int i = 0; i < bands; ++i) fn(context, i);
         return;
     }
@@ -133,6 +134,7 @@ void BandPool::run(int bands, void (*fn)(void*, int), void* context) {
         else relax();
     }
     parallel_runs_.fetch_add(1, std::memory_order_relaxed);
+    busy_.store(false, std::memory_order_release);
 }
 
 }  // namespace engine::render

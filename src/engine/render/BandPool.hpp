@@ -2,9 +2,9 @@
 // BandPool: a few worker threads that paint the row bands of one large software-painter call
 // at the same time as the thread that asked, which paints bands itself and returns when every
 // band is done. The painter's pixels do not depend on how a call is cut, so a call painted in
-// bands gives the same bytes as painted whole. Only the main thread calls run() (one call at a
-// time); the bands it hands out must touch nothing but their own rows and read-only data, and
-// never SDL's renderer.
+// bands gives the same bytes as painted whole. The main thread calls run() (another thread, or
+// a band, asking while a call is out is served serially); the bands it hands out must touch
+// nothing but their own rows and read-only data, and never SDL's renderer.
 //
 // Workers are made on the first call that uses them: as many as the hardware has threads less
 // one, at most kMaxThreads - 1; none on a single core. Between calls they spin for a moment
@@ -87,6 +87,7 @@ private:
     std::atomic<int> sleepers_{0};
     std::atomic<int> active_{0};  // workers with an index below this take part
     std::atomic<std::uint64_t> parallel_runs_{0};
+    std::atomic<bool> busy_{false};  // a call is being handed out
 };
 
 }  // namespace engine::render

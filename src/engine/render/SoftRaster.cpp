@@ -459,11 +459,12 @@ void glow_row(std::uint8_t* row, int xl, int xr, float cy, const Transform2D& m,
     }
 }
 
-// Work per band of rows, in pixels of each kind of call: enough that a band outweighs handing
-// it to another thread (see bench/render's BM_SoftRaster*).
-constexpr long long kTriangleBandPixels = 16 * 1024;
-constexpr long long kTexturedBandPixels = 4 * 1024;
-constexpr long long kGlowBandPixels = 16 * 1024;
+// Work per band of rows, in pixels of each kind of call: enough that a band (some tens of
+// microseconds) outweighs handing it to another thread (see bench/render's BM_SoftRasterCall).
+// An opaque pixel of one colour is a store, and counts as a quarter.
+constexpr long long kTriangleBandPixels = 8 * 1024;
+constexpr long long kTexturedBandPixels = 1024;
+constexpr long long kGlowBandPixels = 8 * 1024;
 
 // Paints the triangles over `written`, in row bands at the same time when they cover enough
 // pixels: each band runs every triangle over its own rows, in the order given, so every pixel
@@ -484,7 +485,13 @@ void triangles(SDL_Surface* target, const SDL_Rect& area, const SDL_Rect& writte
         const float cx1 = std::min(x1 + 1, static_cast<float>(written.x + written.w));
         const float cy1 = std::min(y1 + 1, static_cast<float>(written.y + written.h));
         if (cx0 >= cx1 || cy0 >= cy1) continue;
-        work += static_cast<long long>((cx1 - cx0) * (cy1 - cy0));
+        const SDL_Color& c = vertices[indices[i]].color;
+        bool solid = !tex && !additive && c.a == 255;
+        for (int k = 1; k < 3; ++k) {
+            const SDL_Color& o = vertices[indices[i + k]].color;
+            solid = solid && o.r == c.r && o.g == c.g && o.b == c.b && o.a == c.a;
+        }
+        work += static_cast<long long>((cx1 - cx0) * (cy1 - cy0)) / (solid ? 4 : 1);
         top = std::min(top, static_cast<int>(cy0)), bottom = std::max(bottom, static_cast<int>(std::ceil(cy1)));
     }
     auto paint = [&](const SDL_Rect& rows) {
