@@ -2,11 +2,13 @@
 // SoftRaster: fills colour-interpolated triangles straight into an RGBA32 surface with
 // sub-pixel precision. SDL's software renderer snaps geometry to whole pixels, which would
 // turn the canvas's one-pixel edge feathering into ragged steps; the offscreen canvas routes
-// its untextured geometry here instead. Called by Canvas on the main thread.
+// its untextured geometry here instead. Called by Canvas on the main thread; a call large
+// enough to pay is cut into row bands painted at the same time on BandPool's workers.
 //
 // The busy loops run several pixels at a time (SSE2, and AVX2 for large additive glows where
 // the processor has it) in the same arithmetic as the one-pixel code that finishes each row,
-// so every pixel gets the same bytes on any processor and however a frame is cut into pieces.
+// so every pixel gets the same bytes on any processor and however a frame is cut into pieces
+// (rectangles or bands).
 
 #include <SDL.h>
 
