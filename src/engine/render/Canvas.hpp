@@ -32,6 +32,7 @@
 #include "engine/render/Layer.hpp"
 #include "engine/render/Letterbox.hpp"
 #include "engine/render/LruCache.hpp"
+#include "engine/render/SoftRaster.hpp"
 #include "engine/render/TextLayout.hpp"
 #include "engine/render/Transform2D.hpp"
 
@@ -230,6 +231,11 @@ private:
     void paint_clear(Color color);
     // Puts one colour over every pixel of r (target pixels), replacing what was there.
     void fill_replacing(const SDL_Rect& r, Color color);
+    // On a software target the canvas's own painting is queued and painted in bands together
+    // (see SoftRaster.hpp), before SDL draws, before the target's pixels are read, and at the
+    // end of each damaged rectangle.
+    void queue(RowWork work);
+    void drain();
     void paint_layer(std::uint64_t id);
     // Whether painting `c` first puts a layer's own pixels over the whole of `r`.
     bool covers(const Command& c, const SDL_Rect& r) const;
@@ -290,6 +296,7 @@ private:
 
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
+    std::vector<RowWork> queued_;
 
     std::unordered_map<std::uint64_t, TextureEntry> textures_;
     LruCache<std::string, TextTexture> text_textures_;
