@@ -1,14 +1,14 @@
 #pragma once
-// BandPool: a few worker threads that paint the row bands of one large software-painter call
-// at the same time as the thread that asked, which paints bands itself and returns when every
-// band is done. The painter's pixels do not depend on how a call is cut, so a call painted in
+// BandPool: a few worker threads that paint the row bands of a large piece of software
+// painting (a call, or a damaged rectangle's calls together) at the same time as the thread
+// that asked, which paints bands itself and returns when every band is done. The painter's pixels do not depend on how a call is cut, so a call painted in
 // bands gives the same bytes as painted whole. The main thread calls run() (another thread, or
 // a band, asking while a call is out is served serially); the bands it hands out must touch
 // nothing but their own rows and read-only data, and never SDL's renderer.
 //
 // Workers are made on the first call that uses them: as many as the hardware has threads less
-// one, at most kMaxThreads - 1; none on a single core. Between calls they spin for a moment
-// (a frame makes many calls) and then sleep. The pool is made once and never destroyed, on
+// one, at most kMaxThreads - 1; none on a single core. Between calls they spin for a
+// millisecond (a frame makes several) and then sleep. The pool is made once and never destroyed, on
 // purpose: at exit its workers are asleep on the pool's own state, which is never freed, and
 // touch nothing else, so no static destructor can pull memory from under them.
 

@@ -10,7 +10,9 @@
 // this frame's calls differ from the last one's (compared per group, which the frame loop sets
 // to the node being drawn), each repainted from the black backdrop with every call that
 // touches it, clipped to it; calls outside the damage are not even tessellated. Nothing
-// changed: nothing is painted. The result is the same bytes as painting the whole frame.
+// changed: nothing is painted. The result is the same bytes as painting the whole frame. On a
+// software target a rectangle's pixels are painted by BandPool's workers as well, row band by
+// row band, to the same bytes; the canvas itself is still used from the main thread only.
 //
 // Shapes get anti-aliased edges from a one-pixel feather strip whose outer vertices have alpha
 // 0, so they look smooth on every renderer, the software one included. Angles are degrees,
