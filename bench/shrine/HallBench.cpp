@@ -3,7 +3,8 @@
 // (new cards come into view and are filled as they do), and one pass from the first painting
 // to the last that reports the memory held before, at its highest and after, and the card views
 // made. BM_HallScrollOverIdle takes both kinds of frame turn about and gives their ratio, which
-// should be at most 1.2.
+// should be at most 1.2; its argument is the threads that paint (1, or 0 for every one the
+// painter may use, as the game runs). Frames are timed by the clock on the wall.
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +36,7 @@
 #include "engine/image/Resize.hpp"
 #include "engine/platform/PreferenceStore.hpp"
 #include "engine/platform/ScriptedConnectivity.hpp"
+#include "engine/render/BandPool.hpp"
 #include "engine/render/SdlDisplay.hpp"
 #include "engine/ui/RecyclingList.hpp"
 #include "shrine/ViewPaintingsManager.hpp"
@@ -131,13 +133,13 @@ void BM_HallIdleFrame(benchmark::State& state) {
     Hall& hall = TheHall();
     for (auto _ : state) hall.Frame();
 }
-BENCHMARK(BM_HallIdleFrame)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_HallIdleFrame)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
 void BM_HallScrollFrame(benchmark::State& state) {
     Hall& hall = TheHall();
     for (auto _ : state) hall.ScrollFrame();
 }
-BENCHMARK(BM_HallScrollFrame)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_HallScrollFrame)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
 // What a card coming into view costs: decoding a saved painting, and scaling it to the card.
 void BM_CardDecode(benchmark::State& state) {
@@ -161,6 +163,8 @@ BENCHMARK(BM_CardScale)->Unit(benchmark::kMillisecond);
 void BM_HallScrollOverIdle(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     Hall& hall = TheHall();
+    auto& pool = engine::render::BandPool::shared();
+    pool.set_threads(state.range(0) == 0 ? engine::render::BandPool::hardware_threads() : static_cast<int>(state.range(0)));
     std::vector<double> idle, scroll;
     double idlePixels = 0, scrollPixels = 0;  // painted again, summed over the frames
     auto timed = [](auto&& frame, double& pixels) {
@@ -190,8 +194,9 @@ void BM_HallScrollOverIdle(benchmark::State& state) {
     // How much of the target each kind of frame paints again, in thousands of pixels.
     state.counters["idle_kpx"] = idlePixels / idle.size() / 1000;
     state.counters["scroll_kpx"] = scrollPixels / scroll.size() / 1000;
+    pool.set_threads(engine::render::BandPool::hardware_threads());
 }
-BENCHMARK(BM_HallScrollOverIdle)->Unit(benchmark::kSecond)->Iterations(20);
+BENCHMARK(BM_HallScrollOverIdle)->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(20);
 
 // From the first painting to the last, two cards a frame; the memory held is sampled as it goes.
 void BM_HallEndToEnd(benchmark::State& state) {

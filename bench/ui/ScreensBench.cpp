@@ -1,9 +1,11 @@
 // The cost of the two finished screens, drawn offscreen at 1920x1080: one whole engine frame
 // of the credentials scene (its entry panel up) and of the world map for a user with every
 // module open, each against a frame that only clears and presents the same target. Each is
-// measured three ways (the argument): 0 painted whole without the still layers (as every frame
-// was painted before there were layers), 1 painted whole with the layers, 2 as the game runs
-// (layers, and only the damage painted). And the
+// measured three ways (the first argument): 0 painted whole without the still layers (as every
+// frame was painted before there were layers), 1 painted whole with the layers, 2 as the game
+// runs (layers, and only the damage painted); the second is the threads that paint (1, or 0
+// for every one the painter may use, as the game runs). Frames are timed by the clock on the
+// wall, since other threads paint too, and each run times the same 240 frames of play. And the
 // credentials scene's first frame (built, started, laid out and drawn on a fresh display)
 // against the first frame of an empty scene on a fresh display. The app's services are wired
 // as the app wires them, over the real built-in service on loopback, in a temporary directory.
@@ -33,6 +35,7 @@
 #include "engine/platform/HttpClient.hpp"
 #include "engine/platform/PreferenceStore.hpp"
 #include "engine/platform/ScriptedConnectivity.hpp"
+#include "engine/render/BandPool.hpp"
 #include "engine/render/SdlDisplay.hpp"
 #include "map/MainMapScreenManager.hpp"
 #include "service/EmbeddedService.hpp"
@@ -164,14 +167,17 @@ private:
 // How a frame is painted: see the top of the file.
 class PaintMode {
 public:
-    PaintMode(engine::render::Canvas& canvas, std::int64_t mode) : canvas_(canvas) {
+    PaintMode(engine::render::Canvas& canvas, std::int64_t mode, std::int64_t threads = 0) : canvas_(canvas) {
         canvas.set_layers_enabled(mode >= 1);
         canvas.set_damage_tracking(mode >= 2);
+        Pool().set_threads(threads == 0 ? engine::render::BandPool::hardware_threads() : static_cast<int>(threads));
     }
     ~PaintMode() {
         canvas_.set_layers_enabled(true);
         canvas_.set_damage_tracking(true);
+        Pool().set_threads(engine::render::BandPool::hardware_threads());
     }
+    static engine::render::BandPool& Pool() { return engine::render::BandPool::shared(); }
 
 private:
     engine::render::Canvas& canvas_;
@@ -186,7 +192,7 @@ void BM_ClearAndPresent(benchmark::State& state) {
         d.end_frame();
     }
 }
-BENCHMARK(BM_ClearAndPresent)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearAndPresent)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What the last frame painted: the share of the screen, and the calls painted per call made.
 void Count(benchmark::State& state, const engine::render::Canvas& canvas) {
@@ -206,12 +212,12 @@ void BM_CredentialSceneFrame(benchmark::State& state) {
     auto* ui = CredentialsUIManager::Instance();
     if (!ui || !ui->m_entryScreen || !ui->m_entryScreen->active_in_hierarchy())
         return state.SkipWithError("the entry panel is not showing");
-    PaintMode mode(Display().canvas(), state.range(0));
+    PaintMode mode(Display().canvas(), state.range(0), state.range(1));
     w.SettledFrames(2);
     for (auto _ : state) w.engine().run_frame();
     Count(state, Display().canvas());
 }
-BENCHMARK(BM_CredentialSceneFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CredentialSceneFrame)->ArgsProduct({{0, 1, 2}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(240);
 
 // A whole engine frame of the world map for a signed-in user with every module open.
 void BM_MapSceneFrame(benchmark::State& state) {
@@ -230,12 +236,12 @@ void BM_MapSceneFrame(benchmark::State& state) {
     for (const auto& m : UserData::User().modulesData->data->modules)
         if (UserData::User().modulesData->data->IsLocked(m.name))
             return state.SkipWithError(("still locked: " + m.name).c_str());
-    PaintMode mode(Display().canvas(), state.range(0));
+    PaintMode mode(Display().canvas(), state.range(0), state.range(1));
     w.SettledFrames(2);
     for (auto _ : state) w.engine().run_frame();
     Count(state, Display().canvas());
 }
-BENCHMARK(BM_MapSceneFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapSceneFrame)->ArgsProduct({{0, 1, 2}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(240);
 
 // A fresh display and a fresh engine, so nothing is cached from an earlier frame.
 void Renew(Wiring& w, std::unique_ptr<SdlDisplay>& display) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/render/BandPool.hpp"
 #include "engine/render/SoftRaster.hpp"
 
 namespace engine::render {
@@ -14,6 +15,9 @@ constexpr float kPi = 3.14159265358979f;
 constexpr std::size_t kTextTextureBudget = 64u << 20;  // bytes of cached text textures
 constexpr std::size_t kLayoutBudget = 512;             // cached layouts
 constexpr float kMiterLimit = 4.0f;
+// What a pixel of a software target filled, copied or blended by the canvas itself weighs in
+// the painter's band units (see SoftRaster.hpp), in eighths.
+constexpr long long kFillEighths = 1, kCopyEighths = 2, kBlendEighths = 4;
 
 float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
@@ -222,6 +226,7 @@ void Canvas::end_frame() {
     capture_moving_layers();
     find_damage();
     paint_damage();
+    drain();
     std::swap(previous_, current_);
     current_.clear();
     reported_.clear();
@@ -365,25 +370,20 @@ void Canvas::paint_damage() {
     frame_painted_ = !damage_.empty();
     if (!frame_painted_) return;
     ++stats_.frames_painted;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the backdrop, and the letterbox bars
     for (const SDL_Rect& r : damage_.rects()) {
         write_ = r;
         SDL_RenderSetClipRect(renderer_, &r);
-        // The backdrop, unless the first thing painted here is a layer that covers it anyway.
+        // The backdrop (and the letterbox bars), unless the first thing painted here is a
+        // layer that covers it anyway.
         const auto first = std::find_if(current_.begin(), current_.end(),
                                          [&](const Command& c) { return SDL_HasIntersection(&c.bounds, &r); });
-        if (first == current_.end() || !covers(*first, r)) {
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-            SDL_RenderFillRect(renderer_, &r);
-        }
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        if (first == current_.end() || !covers(*first, r)) fill_replacing(r, {0, 0, 0, 255});
         for (const Command& c : current_) {
             if (!SDL_HasIntersection(&c.bounds, &r)) continue;
             run(c);
             ++stats_.calls_painted;
         }
+        drain();
     }
     write_ = {0, 0, target_w_, target_h_};
     SDL_RenderFlush(renderer_);
@@ -427,13 +427,58 @@ void Canvas::clear(Color color) {
 void Canvas::paint_clear(Color color) {
     const SDL_Rect r = intersect(clips_.front(), write_);
     if (empty(r)) return;
-    SDL_RenderSetClipRect(renderer_, &r);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-    SDL_RenderFillRect(renderer_, &clips_.front());
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    fill_replacing(r, color);
     apply_clip();
     ++stats_.draw_calls;
+}
+
+// On a software target by hand (in bands, when large), to the bytes SDL's fill gives there;
+// SDL's fill on any other.
+void Canvas::fill_replacing(const SDL_Rect& r, Color color) {
+    if (!soft_target_) {
+        SDL_RenderSetClipRect(renderer_, &r);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRect(renderer_, &r);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        return;
+    }
+    const SDL_Rect on = intersect(r, {0, 0, soft_target_->w, soft_target_->h});
+    if (empty(on)) return;
+    SDL_RenderFlush(renderer_);  // keep the order of what SDL has queued and what we draw
+    auto* base = static_cast<std::uint8_t*>(soft_target_->pixels);
+    const int pitch = soft_target_->pitch;
+    queue({on.y, on.y + on.h, static_cast<long long>(on.w) * on.h * kFillEighths / 8, [base, pitch, on, color](int y0, int y1) {
+               const std::uint8_t bytes[4] = {color.r, color.g, color.b, color.a};
+               std::uint8_t* first = base + static_cast<std::ptrdiff_t>(y0) * pitch + on.x * 4;
+               for (int x = 0; x < on.w; ++x) std::memcpy(first + x * 4, bytes, 4);
+               for (int y = y0 + 1; y < y1; ++y)
+                   std::memcpy(base + static_cast<std::ptrdiff_t>(y) * pitch + on.x * 4, first, static_cast<std::size_t>(on.w) * 4);
+           }});
+}
+
+void Canvas::queue(RowWork work) {
+    if (work.paint && work.first < work.end) queued_.push_back(std::move(work));
+}
+
+// All that was queued, painted together in bands: each band paints every call over its rows
+// in the order they were queued.
+void Canvas::drain() {
+    if (queued_.empty()) return;
+    if (queued_.size() == 1) {
+        paint_rows(queued_.front());
+    } else {
+        int first = queued_.front().first, end = queued_.front().end;
+        long long work = 0;
+        for (const RowWork& w : queued_) first = std::min(first, w.first), end = std::max(end, w.end), work += w.work;
+        BandPool::shared().rows(first, end, work, kBandWork, [this](int y0, int y1) {
+            for (const RowWork& w : queued_) {
+                const int a = std::max(y0, w.first), b = std::min(y1, w.end);
+                if (a < b) w.paint(a, b);
+            }
+        });
+    }
+    queued_.clear();
 }
 
 // ---- stacks
@@ -562,10 +607,11 @@ void Canvas::add_stroke(const std::vector<Vec2>& pts, float width, Color color, 
 void Canvas::flush(SDL_Texture* texture, Blend blend) {
     if (!indices_.empty() && soft_target_ && !texture) {
         SDL_RenderFlush(renderer_);  // keep the order of what SDL has queued and what we draw
-        soft_raster(soft_target_, clips_.back(), write_, verts_.data(), indices_.data(),
-                    static_cast<int>(indices_.size()), blend == Blend::Additive);
+        queue(soft_raster_later(soft_target_, clips_.back(), write_, verts_.data(), indices_.data(),
+                                static_cast<int>(indices_.size()), blend == Blend::Additive));
         ++stats_.draw_calls;
     } else if (!indices_.empty()) {
+        drain();  // what is queued goes first
         if (blend == Blend::Additive) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_ADD);
         SDL_RenderGeometry(renderer_, texture, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                            static_cast<int>(indices_.size()));
@@ -751,7 +797,7 @@ void Canvas::paint_glow(Vec2 center, float radius, Color color, Blend blend) {
         const Transform2D to_unit =
             Transform2D::scaling(1 / radius, 1 / radius) * Transform2D::translation({-center.x, -center.y}) * full_.inverse();
         SDL_RenderFlush(renderer_);  // keep the order of what SDL has queued and what we draw
-        soft_raster_glow(soft_target_, clips_.back(), write_, to_unit, sdl(c), fade, blend == Blend::Additive);
+        queue(soft_raster_glow_later(soft_target_, clips_.back(), write_, to_unit, sdl(c), fade, blend == Blend::Additive));
         ++stats_.draw_calls;
         return;
     }
@@ -817,6 +863,7 @@ void Canvas::draw_texture(SDL_Texture* texture, int tex_w, int tex_h, SDL_Rect s
         const SDL_FRect dst{std::floor(p0.x), std::floor(p0.y), p1.x - p0.x, p1.y - p0.y};
         SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(texture, tint.a);
+        drain();  // what is queued goes first
         SDL_RenderCopyF(renderer_, texture, &src, &dst);
         ++stats_.draw_calls;
         return;
@@ -846,8 +893,8 @@ void Canvas::draw_texture(SDL_Texture* texture, int tex_w, int tex_h, SDL_Rect s
         }
         indices_.insert(indices_.end(), {0, 2, 4, 0, 4, 6});
         SDL_RenderFlush(renderer_);
-        soft_raster_textured(soft_target_, clips_.back(), write_, verts_.data(), indices_.data(),
-                             static_cast<int>(indices_.size()), pixels, tex_w, tex_h, src);
+        queue(soft_raster_textured_later(soft_target_, clips_.back(), write_, verts_.data(), indices_.data(),
+                                         static_cast<int>(indices_.size()), pixels, tex_w, tex_h, src));
         verts_.clear();
         indices_.clear();
         ++stats_.draw_calls;
@@ -1123,23 +1170,22 @@ void Canvas::paint_layer(std::uint64_t id) {
     const SDL_Rect part = intersect(r, write_);
     if (empty(part)) return;
     if (!layer.content.empty()) {
-        SDL_RenderSetClipRect(renderer_, &part);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderFillRect(renderer_, &part);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        fill_replacing(part, {0, 0, 0, 255});
         for (const Command& c : layer.content)
             if (SDL_HasIntersection(&c.bounds, &part)) run(c);
+        drain();
         SDL_RenderFlush(renderer_);
         layer.kept = false;
         if (soft_target_) {
             layer.kept = true;
             layer.pixels.resize(static_cast<std::size_t>(r.w) * r.h * 4);
             const auto* from = static_cast<const std::uint8_t*>(soft_target_->pixels);
-            for (int y = 0; y < r.h; ++y)
-                std::memcpy(layer.pixels.data() + static_cast<std::size_t>(y) * r.w * 4,
-                            from + static_cast<std::size_t>(r.y + y) * soft_target_->pitch + r.x * 4,
-                            static_cast<std::size_t>(r.w) * 4);
+            paint_rows({0, r.h, static_cast<long long>(r.w) * r.h * kCopyEighths / 8, [&](int y0, int y1) {
+                            for (int y = y0; y < y1; ++y)
+                                std::memcpy(layer.pixels.data() + static_cast<std::size_t>(y) * r.w * 4,
+                                            from + static_cast<std::size_t>(r.y + y) * soft_target_->pitch + r.x * 4,
+                                            static_cast<std::size_t>(r.w) * 4);
+                        }});
         } else if (SDL_Texture* frame = SDL_GetRenderTarget(renderer_)) {
             int w = 0, h = 0;
             if (layer.texture) SDL_QueryTexture(layer.texture, nullptr, nullptr, &w, &h);
@@ -1163,10 +1209,15 @@ void Canvas::paint_layer(std::uint64_t id) {
         if (layer.pixels.size() != static_cast<std::size_t>(r.w) * r.h * 4) return;
         SDL_RenderFlush(renderer_);
         auto* to = static_cast<std::uint8_t*>(soft_target_->pixels);
-        for (int y = part.y; y < part.y + part.h; ++y)
-            std::memcpy(to + static_cast<std::size_t>(y) * soft_target_->pitch + part.x * 4,
-                        layer.pixels.data() + (static_cast<std::size_t>(y - r.y) * r.w + (part.x - r.x)) * 4,
-                        static_cast<std::size_t>(part.w) * 4);
+        const int pitch = soft_target_->pitch;
+        const std::uint8_t* from = layer.pixels.data();
+        queue({part.y, part.y + part.h, static_cast<long long>(part.w) * part.h * kCopyEighths / 8,
+               [to, pitch, from, r, part](int y0, int y1) {
+                   for (int y = y0; y < y1; ++y)
+                       std::memcpy(to + static_cast<std::size_t>(y) * pitch + part.x * 4,
+                                   from + (static_cast<std::size_t>(y - r.y) * r.w + (part.x - r.x)) * 4,
+                                   static_cast<std::size_t>(part.w) * 4);
+               }});
     } else if (layer.texture) {
         SDL_RenderSetClipRect(renderer_, &part);
         SDL_RenderCopy(renderer_, layer.texture, nullptr, &r);
@@ -1185,6 +1236,7 @@ void Canvas::capture_moving_layers() {
         layer.pixels.assign(static_cast<std::size_t>(r.w) * r.h * 4, 0);
         layer.held = {on.x - r.x, on.y - r.y, on.w, on.h};
         if (!empty(on)) {
+            drain();
             SDL_RenderFlush(renderer_);
             auto* target = static_cast<std::uint8_t*>(soft_target_->pixels);
             const std::size_t row = static_cast<std::size_t>(on.w) * 4;
@@ -1197,6 +1249,7 @@ void Canvas::capture_moving_layers() {
             write_ = on;
             for (const Command& c : layer.content)
                 if (SDL_HasIntersection(&c.bounds, &on)) run(c);
+            drain();
             SDL_RenderFlush(renderer_);
             for (int y = 0; y < on.h; ++y) {
                 std::uint8_t* line = target + static_cast<std::size_t>(on.y + y) * soft_target_->pitch + on.x * 4;
@@ -1234,27 +1287,33 @@ void Canvas::paint_moving_layer(std::uint64_t id, SDL_Rect placed) {
     if (empty(part)) return;
     SDL_RenderFlush(renderer_);
     auto* target = static_cast<std::uint8_t*>(soft_target_->pixels);
+    const int pitch = soft_target_->pitch;
     const int x0 = part.x - placed.x, x1 = x0 + part.w;
-    for (int y = part.y; y < part.y + part.h; ++y) {
-        const int ly = y - placed.y;
-        const std::uint8_t* from = layer.pixels.data() + static_cast<std::size_t>(ly) * placed.w * 4;
-        std::uint8_t* to = target + static_cast<std::size_t>(y) * soft_target_->pitch + placed.x * 4;
-        for (std::uint32_t k = layer.row_runs[ly]; k < layer.row_runs[ly + 1]; ++k) {
-            const Run& run = layer.runs[k];
-            const int a = std::max<int>(run.x, x0), b = std::min<int>(run.x + run.n, x1);
-            if (run.kind == 0 || a >= b) continue;
-            if (run.kind == 1) {
-                std::memcpy(to + a * 4, from + a * 4, static_cast<std::size_t>(b - a) * 4);
-                continue;
-            }
-            for (int x = a; x < b; ++x) {
-                const std::uint8_t* s = from + x * 4;
-                std::uint8_t* d = to + x * 4;
-                const int keep = 255 - s[3];
-                for (int c = 0; c < 4; ++c) d[c] = static_cast<std::uint8_t>(std::min(255, s[c] + (d[c] * keep + 127) / 255));
-            }
-        }
-    }
+    // The layer's pixels and runs stay as they are until the frame is painted.
+    queue({part.y, part.y + part.h, static_cast<long long>(part.w) * part.h * kBlendEighths / 8,
+           [&layer, target, pitch, placed, x0, x1](int first, int end) {
+               for (int y = first; y < end; ++y) {
+                   const int ly = y - placed.y;
+                   const std::uint8_t* from = layer.pixels.data() + static_cast<std::size_t>(ly) * placed.w * 4;
+                   std::uint8_t* to = target + static_cast<std::size_t>(y) * pitch + placed.x * 4;
+                   for (std::uint32_t k = layer.row_runs[ly]; k < layer.row_runs[ly + 1]; ++k) {
+                       const Run& run = layer.runs[k];
+                       const int a = std::max<int>(run.x, x0), b = std::min<int>(run.x + run.n, x1);
+                       if (run.kind == 0 || a >= b) continue;
+                       if (run.kind == 1) {
+                           std::memcpy(to + a * 4, from + a * 4, static_cast<std::size_t>(b - a) * 4);
+                           continue;
+                       }
+                       for (int x = a; x < b; ++x) {
+                           const std::uint8_t* s = from + x * 4;
+                           std::uint8_t* d = to + x * 4;
+                           const int keep = 255 - s[3];
+                           for (int c = 0; c < 4; ++c)
+                               d[c] = static_cast<std::uint8_t>(std::min(255, s[c] + (d[c] * keep + 127) / 255));
+                       }
+                   }
+               }
+           }});
     ++stats_.draw_calls;
 }
 

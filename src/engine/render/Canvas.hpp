@@ -10,7 +10,9 @@
 // this frame's calls differ from the last one's (compared per group, which the frame loop sets
 // to the node being drawn), each repainted from the black backdrop with every call that
 // touches it, clipped to it; calls outside the damage are not even tessellated. Nothing
-// changed: nothing is painted. The result is the same bytes as painting the whole frame.
+// changed: nothing is painted. The result is the same bytes as painting the whole frame. On a
+// software target a rectangle's pixels are painted by BandPool's workers as well, row band by
+// row band, to the same bytes; the canvas itself is still used from the main thread only.
 //
 // Shapes get anti-aliased edges from a one-pixel feather strip whose outer vertices have alpha
 // 0, so they look smooth on every renderer, the software one included. Angles are degrees,
@@ -32,6 +34,7 @@
 #include "engine/render/Layer.hpp"
 #include "engine/render/Letterbox.hpp"
 #include "engine/render/LruCache.hpp"
+#include "engine/render/SoftRaster.hpp"
 #include "engine/render/TextLayout.hpp"
 #include "engine/render/Transform2D.hpp"
 
@@ -228,6 +231,13 @@ private:
     void paint_glow(Vec2 center, float radius, Color color, Blend blend);
     void paint_image(const ImageHandle& image, Rect dest, const ImageStyle& style);
     void paint_clear(Color color);
+    // Puts one colour over every pixel of r (target pixels), replacing what was there.
+    void fill_replacing(const SDL_Rect& r, Color color);
+    // On a software target the canvas's own painting is queued and painted in bands together
+    // (see SoftRaster.hpp), before SDL draws, before the target's pixels are read, and at the
+    // end of each damaged rectangle.
+    void queue(RowWork work);
+    void drain();
     void paint_layer(std::uint64_t id);
     // Whether painting `c` first puts a layer's own pixels over the whole of `r`.
     bool covers(const Command& c, const SDL_Rect& r) const;
@@ -288,6 +298,7 @@ private:
 
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
+    std::vector<RowWork> queued_;
 
     std::unordered_map<std::uint64_t, TextureEntry> textures_;
     LruCache<std::string, TextTexture> text_textures_;

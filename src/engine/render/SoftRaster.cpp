@@ -1,9 +1,13 @@
 #include "engine/render/SoftRaster.hpp"
 
+#include "engine/render/BandPool.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -136,7 +140,8 @@ void triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Rect& write, const
     const int y_min = static_cast<int>(std::max<std::int64_t>(clip.y, -floor_div(-top, kSub)));
     const int y_max = static_cast<int>(std::min<std::int64_t>(clip.y + clip.h - 1, floor_div(bottom, kSub)));
     if (x_min > x_max || y_min > y_max) return;
-    if (x_max < write.x || x_min > write.x + write.w - 1) return;  // nothing here to change
+    // Nothing here to change (a band of rows checks many triangles that lie outside it).
+    if (x_max < write.x || x_min > write.x + write.w - 1 || y_max < write.y || y_min > write.y + write.h - 1) return;
 
     // Edge function of a->b at p: positive inside; equals area times the opposite weight.
     struct Edge {
@@ -456,7 +461,86 @@ void glow_row(std::uint8_t* row, int xl, int xr, float cy, const Transform2D& m,
     }
 }
 
+// Work in band units, as BandPool cuts it (kBandWork a band: some tens of microseconds, enough
+// to outweigh handing it to another thread; see bench/render's BM_SoftRasterCall): a pixel of
+// a shaded triangle or a glow is one, of a textured triangle eight, and an opaque pixel of one
+// colour, a store, a quarter.
+constexpr long long kShadedWeight = 4, kSolidWeight = 1, kTexturedWeight = 32;  // in quarters
+
+// The triangles over `written`, worked out to be painted row band by row band: each band runs
+// every triangle that reaches its rows, in the order given, so every pixel gets the same bytes.
+// The work is the triangles' boxes inside `written`.
+RowWork triangles(SDL_Surface* target, const SDL_Rect& area, const SDL_Rect& written, const SDL_Vertex* vertices,
+                  const int* indices, int index_count, bool additive, std::optional<Texture> tex) {
+    struct Call {
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        std::vector<std::int32_t> rows;  // first and end row of each triangle's box
+    };
+    auto call = std::make_shared<Call>();
+    int most = -1;
+    for (int i = 0; i < index_count; ++i) most = std::max(most, indices[i]);
+    call->vertices.assign(vertices, vertices + (most + 1));
+    call->indices.assign(indices, indices + index_count - index_count % 3);
+    call->rows.reserve(call->indices.size() / 3 * 2);
+    long long quarters = 0;
+    const int w_top = written.y, w_end = written.y + written.h;
+    int first = w_end, end = w_top;
+    for (std::size_t i = 0; i < call->indices.size(); i += 3) {
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        bool finite = true;
+        for (int k = 0; k < 3; ++k) {
+            const SDL_FPoint& p = vertices[indices[i + k]].position;
+            finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        // A corner that is not a number may reach any row.
+        const float cx0 = finite ? std::max(x0, static_cast<float>(written.x)) : written.x;
+        const float cy0 = finite ? std::max(y0 - 1, static_cast<float>(w_top)) : w_top;
+        const float cx1 = finite ? std::min(x1 + 1, static_cast<float>(written.x + written.w)) : written.x + written.w;
+        const float cy1 = finite ? std::min(y1 + 1, static_cast<float>(w_end)) : w_end;
+        if (cx0 >= cx1 || cy0 >= cy1) {
+            call->rows.insert(call->rows.end(), {0, 0});
+            continue;
+        }
+        const SDL_Color& c = vertices[indices[i]].color;
+        bool solid = !tex && !additive && c.a == 255;
+        for (int k = 1; k < 3; ++k) {
+            const SDL_Color& o = vertices[indices[i + k]].color;
+            solid = solid && o.r == c.r && o.g == c.g && o.b == c.b && o.a == c.a;
+        }
+        quarters += static_cast<long long>((cx1 - cx0) * (cy1 - cy0)) *
+                    (tex ? kTexturedWeight : solid ? kSolidWeight : kShadedWeight);
+        const int top = static_cast<int>(cy0), bottom = static_cast<int>(std::ceil(cy1));
+        call->rows.insert(call->rows.end(), {top, bottom});
+        first = std::min(first, top), end = std::max(end, bottom);
+    }
+    if (first >= end) return {};
+    return {first, end, quarters / 4, [target, area, written, additive, tex, call](int y0, int y1) {
+                const SDL_Rect band{written.x, y0, written.w, y1 - y0};
+                const Texture* t = tex ? &*tex : nullptr;
+                for (std::size_t i = 0, n = call->indices.size(); i < n; i += 3) {
+                    if (call->rows[i / 3 * 2 + 1] <= y0 || call->rows[i / 3 * 2] >= y1) continue;
+                    const SDL_Vertex* v = call->vertices.data();
+                    triangle(target, area, band, &v[call->indices[i]], &v[call->indices[i + 1]], &v[call->indices[i + 2]],
+                             additive, t);
+                }
+            }};
+}
+
 }  // namespace
+
+void paint_rows(const RowWork& work) {
+    if (work.paint && work.first < work.end)
+        BandPool::shared().rows(work.first, work.end, work.work, kBandWork, work.paint);
+}
+
+RowWork soft_raster_later(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect& write, const SDL_Vertex* vertices,
+                          const int* indices, int index_count, bool additive) {
+    SDL_Rect bounds{0, 0, target->w, target->h}, area, written;
+    if (!SDL_IntersectRect(&clip, &bounds, &area) || !SDL_IntersectRect(&write, &area, &written)) return {};
+    return triangles(target, area, written, vertices, indices, index_count, additive, std::nullopt);
+}
 
 void soft_raster(SDL_Surface* target, const SDL_Rect& clip, const SDL_Vertex* vertices, const int* indices,
                  int index_count, bool additive) {
@@ -465,12 +549,15 @@ void soft_raster(SDL_Surface* target, const SDL_Rect& clip, const SDL_Vertex* ve
 
 void soft_raster(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect& write, const SDL_Vertex* vertices,
                  const int* indices, int index_count, bool additive) {
+    paint_rows(soft_raster_later(target, clip, write, vertices, indices, index_count, additive));
+}
+
+RowWork soft_raster_textured_later(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect& write,
+                                   const SDL_Vertex* vertices, const int* indices, int index_count,
+                                   const std::uint8_t* rgba, int width, int height, const SDL_Rect& source) {
     SDL_Rect bounds{0, 0, target->w, target->h}, area, written;
-    if (!SDL_IntersectRect(&clip, &bounds, &area) || !SDL_IntersectRect(&write, &area, &written)) return;
-    for (int i = 0; i + 2 < index_count; i += 3) {
-        triangle(target, area, written, &vertices[indices[i]], &vertices[indices[i + 1]], &vertices[indices[i + 2]],
-                 additive);
-    }
+    if (!SDL_IntersectRect(&clip, &bounds, &area) || !SDL_IntersectRect(&write, &area, &written)) return {};
+    return triangles(target, area, written, vertices, indices, index_count, false, Texture{rgba, width, height, source});
 }
 
 void soft_raster_textured(SDL_Surface* target, const SDL_Rect& clip, const SDL_Vertex* vertices,
@@ -482,21 +569,15 @@ void soft_raster_textured(SDL_Surface* target, const SDL_Rect& clip, const SDL_V
 void soft_raster_textured(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect& write,
                           const SDL_Vertex* vertices, const int* indices, int index_count,
                           const std::uint8_t* rgba, int width, int height, const SDL_Rect& source) {
-    SDL_Rect bounds{0, 0, target->w, target->h}, area, written;
-    if (!SDL_IntersectRect(&clip, &bounds, &area) || !SDL_IntersectRect(&write, &area, &written)) return;
-    const Texture tex{rgba, width, height, source};
-    for (int i = 0; i + 2 < index_count; i += 3) {
-        triangle(target, area, written, &vertices[indices[i]], &vertices[indices[i + 1]], &vertices[indices[i + 2]],
-                 false, &tex);
-    }
+    paint_rows(soft_raster_textured_later(target, clip, write, vertices, indices, index_count, rgba, width, height, source));
 }
 
-void soft_raster_glow(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect& write, const Transform2D& to_unit,
-                      SDL_Color color, std::span<const float> fade, bool additive) {
+RowWork soft_raster_glow_later(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect& write,
+                               const Transform2D& to_unit, SDL_Color color, std::span<const float> fade, bool additive) {
     SDL_Rect bounds{0, 0, target->w, target->h}, area, written;
     if (fade.empty() || color.a == 0 || !SDL_IntersectRect(&clip, &bounds, &area) ||
         !SDL_IntersectRect(&write, &area, &written))
-        return;
+        return {};
     // The pixels the unit disc can reach: the bounding box of the unit square in pixels.
     const Transform2D to_px = to_unit.inverse();
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
@@ -508,27 +589,37 @@ void soft_raster_glow(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect&
     const int py0 = std::max(written.y, static_cast<int>(std::floor(y0)));
     const int px1 = std::min(written.x + written.w - 1, static_cast<int>(std::ceil(x1)));
     const int py1 = std::min(written.y + written.h - 1, static_cast<int>(std::ceil(y1)));
-    if (px0 > px1 || py0 > py1) return;
+    if (px0 > px1 || py0 > py1) return {};
 
-    const GlowTables tables(fade, color, static_cast<long long>(px1 - px0 + 1) * (py1 - py0 + 1), additive);
-    auto* base = static_cast<std::uint8_t*>(target->pixels);
-    for (int y = py0; y <= py1; ++y) {
-        // On this row the glow's coordinates are u + x * du; where |u + x du| < 1 bounds the
-        // pixels to visit (a pixel more each side for rounding: each is still tested below).
-        const float cy = y + 0.5f;
-        const Vec2 u0 = to_unit.apply({0.5f, cy}), du{to_unit.a, to_unit.b};
-        const float qa = du.x * du.x + du.y * du.y, qb = 2 * (u0.x * du.x + u0.y * du.y),
-                    qc = u0.x * u0.x + u0.y * u0.y - 1;
-        int xl = px0, xr = px1;
-        if (qa > 0) {
-            const float disc = qb * qb - 4 * qa * qc;
-            if (disc < 0) continue;
-            const float root = std::sqrt(disc);
-            xl = std::max(xl, static_cast<int>(std::floor((-qb - root) / (2 * qa))) - 1);
-            xr = std::min(xr, static_cast<int>(std::ceil((-qb + root) / (2 * qa))) + 1);
-        }
-        glow_row(base + static_cast<std::ptrdiff_t>(y) * target->pitch, xl, xr, cy, to_unit, color, tables, additive);
-    }
+    const long long pixels = static_cast<long long>(px1 - px0 + 1) * (py1 - py0 + 1);
+    auto tables = std::make_shared<const GlowTables>(fade, color, pixels, additive);
+    return {py0, py1 + 1, pixels, [target, to_unit, color, additive, px0, px1, tables](int first, int end) {
+                auto* base = static_cast<std::uint8_t*>(target->pixels);
+                for (int y = first; y < end; ++y) {
+                    // On this row the glow's coordinates are u + x * du; where |u + x du| < 1
+                    // bounds the pixels to visit (a pixel more each side for rounding: each is
+                    // still tested below).
+                    const float cy = y + 0.5f;
+                    const Vec2 u0 = to_unit.apply({0.5f, cy}), du{to_unit.a, to_unit.b};
+                    const float qa = du.x * du.x + du.y * du.y, qb = 2 * (u0.x * du.x + u0.y * du.y),
+                                qc = u0.x * u0.x + u0.y * u0.y - 1;
+                    int xl = px0, xr = px1;
+                    if (qa > 0) {
+                        const float disc = qb * qb - 4 * qa * qc;
+                        if (disc < 0) continue;
+                        const float root = std::sqrt(disc);
+                        xl = std::max(xl, static_cast<int>(std::floor((-qb - root) / (2 * qa))) - 1);
+                        xr = std::min(xr, static_cast<int>(std::ceil((-qb + root) / (2 * qa))) + 1);
+                    }
+                    glow_row(base + static_cast<std::ptrdiff_t>(y) * target->pitch, xl, xr, cy, to_unit, color, *tables,
+                             additive);
+                }
+            }};
+}
+
+void soft_raster_glow(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect& write, const Transform2D& to_unit,
+                      SDL_Color color, std::span<const float> fade, bool additive) {
+    paint_rows(soft_raster_glow_later(target, clip, write, to_unit, color, fade, additive));
 }
 
 }  // namespace engine::render

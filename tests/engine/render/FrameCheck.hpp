@@ -1,11 +1,13 @@
 #pragma once
-// Checks a real scene's frames, painted through its still layers and only where they changed,
-// against the same moments painted whole without layers. For scene tests on an offscreen display.
+// Checks a real scene's frames, painted through its still layers and only where they changed
+// on every painting thread there is, against the same moments painted whole without layers on
+// one thread. For scene tests on an offscreen display.
 
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.hpp"
 #include "engine/image/Image.hpp"
+#include "engine/render/BandPool.hpp"
 #include "engine/render/Canvas.hpp"
 #include "engine/render/SdlDisplay.hpp"
 
@@ -26,9 +28,12 @@ void ExpectFramesEqualWholeRedraws(engine::core::Engine& engine, engine::render:
         frame();
         engine::image::Image damaged, whole;
         ASSERT_TRUE(display.capture({0, 0, engine::render::kDesignWidth, engine::render::kDesignHeight}, damaged));
+        auto& pool = engine::render::BandPool::shared();
         canvas.set_damage_tracking(false);
         canvas.set_layers_enabled(false);
+        pool.set_threads(1);
         engine.run_frame(0);
+        pool.set_threads(engine::render::BandPool::hardware_threads());
         canvas.set_damage_tracking(true);
         canvas.set_layers_enabled(true);
         ASSERT_TRUE(display.capture({0, 0, engine::render::kDesignWidth, engine::render::kDesignHeight}, whole));

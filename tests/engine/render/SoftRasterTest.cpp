@@ -1,5 +1,6 @@
 // The software painter's glows against the per-pixel rule written out plainly: whichever way a
 // row is worked through (four pixels at a time or one by one), each pixel must get these bytes.
+// And every kind of call painted in bands on several threads against the same call on one.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
+#include "engine/render/BandPool.hpp"
 #include "engine/render/SoftRaster.hpp"
 
 using engine::render::Transform2D;
@@ -18,7 +21,9 @@ using engine::render::Transform2D;
 namespace {
 
 struct Surface {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 97, 61, 32, SDL_PIXELFORMAT_RGBA32);
+    explicit Surface(int w = 97, int h = 61) : s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)) {}
+    Surface(const Surface&) = delete;
+    SDL_Surface* s;
     ~Surface() { SDL_FreeSurface(s); }
     std::uint8_t* at(int x, int y) const { return static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + x * 4; }
 };
@@ -92,6 +97,74 @@ TEST(SoftRasterGlow, EveryPixelFollowsTheRuleWhateverTheShapeBlendOrCut) {
                 wrong += std::memcmp(painted.at(0, y), expected.at(0, y), 97 * 4) != 0;
             EXPECT_EQ(wrong, 0) << c.what << (additive ? ", added" : ", blended");
         }
+}
+
+// Random large triangles (flat, shaded, see-through, added, textured) and glows, each painted
+// over a random cut of the target once on one thread and once in bands on every thread there
+// is: the bytes must be the same.
+TEST(SoftRasterBands, PaintingInBandsGivesTheBytesOfPaintingOnOneThread) {
+    auto& pool = engine::render::BandPool::shared();
+    const int threads = engine::render::BandPool::hardware_threads();
+    const std::uint64_t runs_before = pool.parallel_runs();
+    constexpr int kW = 640, kH = 400;
+    std::mt19937 rng(20261224);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto byte = [&] { return static_cast<std::uint8_t>(rng() >> 24); };
+    std::vector<std::uint8_t> picture(64 * 48 * 4);
+    for (auto& b : picture) b = byte();
+    std::vector<float> fade(4096);
+    for (std::size_t i = 0; i < fade.size(); ++i) fade[i] = 1 - std::sqrt((i + 0.5f) / fade.size());
+
+    int differing_calls = 0;
+    for (int trial = 0; trial < 90; ++trial) {
+        const SDL_Rect clip{static_cast<int>(uniform(-20, 100)), static_cast<int>(uniform(-20, 100)),
+                            static_cast<int>(uniform(300, 700)), static_cast<int>(uniform(200, 450))};
+        const SDL_Rect write{static_cast<int>(uniform(0, 200)), static_cast<int>(uniform(0, 150)),
+                             static_cast<int>(uniform(100, 640)), static_cast<int>(uniform(60, 400))};
+        std::vector<SDL_Vertex> vertices(3 * 6);
+        std::vector<int> indices(vertices.size());
+        const bool flat = trial % 3 == 0;
+        const SDL_Color one{byte(), byte(), byte(), static_cast<std::uint8_t>(trial % 2 ? 255 : byte())};
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            const SDL_Color c = flat ? one : SDL_Color{byte(), byte(), byte(), byte()};
+            vertices[i] = {{uniform(-80, kW + 80), uniform(-80, kH + 80)}, c, {uniform(-0.2f, 1.2f), uniform(-0.2f, 1.2f)}};
+            indices[i] = static_cast<int>(i);
+        }
+        const bool additive = trial % 4 == 1;
+        const Transform2D to_unit = (Transform2D::translation({uniform(0, kW), uniform(0, kH)}) *
+                                     Transform2D::rotation(uniform(0, 90)) * Transform2D::scaling(uniform(40, 300), uniform(40, 300)))
+                                        .inverse();
+        auto paint = [&](const Surface& t) {
+            switch (trial % 3) {
+                case 0:
+                case 1:
+                    engine::render::soft_raster(t.s, clip, write, vertices.data(), indices.data(),
+                                                static_cast<int>(indices.size()), additive);
+                    break;
+                default:
+                    engine::render::soft_raster_textured(t.s, clip, write, vertices.data(), indices.data(),
+                                                         static_cast<int>(indices.size()), picture.data(), 64, 48,
+                                                         {3, 2, 58, 44});
+            }
+            engine::render::soft_raster_glow(t.s, clip, write, to_unit, one, fade, additive);
+        };
+        Surface serial(kW, kH), banded(kW, kH);
+        Speckle(serial);
+        Speckle(banded);
+        pool.set_threads(1);
+        paint(serial);
+        pool.set_threads(threads);
+        paint(banded);
+        for (int y = 0; y < kH; ++y)
+            if (std::memcmp(serial.at(0, y), banded.at(0, y), kW * 4) != 0) {
+                ++differing_calls;
+                ADD_FAILURE() << "trial " << trial << " differs first on row " << y;
+                break;
+            }
+    }
+    EXPECT_EQ(differing_calls, 0);
+    // The calls were large enough to be cut, wherever there is more than one thread.
+    if (threads > 1) EXPECT_GT(pool.parallel_runs(), runs_before + 90);
 }
 
 }  // namespace
