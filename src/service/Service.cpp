@@ -302,7 +302,7 @@ bool Service::authenticate(Database::Transaction& tx, const HttpRequest& req, Ca
 }
 
 HttpResponse Service::writeInOneTrip(Database::Transaction& tx, const HttpRequest& req,
-                                     const OneTripWrite& write) {
+                                     OneTripWrite& write) {
     const auto digest = tokenDigest(req);
     if (!digest) return send(Reply::error(401, "Unauthenticated."));
     // The user's lock is a statement of its own, so that the write, which reads its rows
@@ -315,7 +315,7 @@ HttpResponse Service::writeInOneTrip(Database::Transaction& tx, const HttpReques
         "touched AS (UPDATE sessions SET last_used_at = ? WHERE token_hash = ? "
         "AND last_used_at >= ? AND last_used_at <= ? RETURNING 1), ";
     std::vector<SqlValue> params{*digest, validSince, now, *digest, validSince, now - touchAfter()};
-    params.insert(params.end(), write.params.begin(), write.params.end());
+    for (SqlValue& v : write.params) params.push_back(std::move(v));
     Reply reply = Reply::error(401, "Unauthenticated.");
     tx.runAndCommit({{"SELECT pg_advisory_xact_lock(user_id) FROM sessions WHERE token_hash = ?",
                       {*digest}},

@@ -64,7 +64,7 @@ class Service {
     // Checks the token, takes the user's lock, runs `write` and commits, in one round trip;
     // the answer (401 for a token that is not valid). Throws DatabaseError.
     HttpResponse writeInOneTrip(Database::Transaction& tx, const HttpRequest& req,
-                                const OneTripWrite& write);
+                                OneTripWrite& write);
     static HttpResponse send(const Reply& reply);
     // What gives `res` once the transaction's work (or what it read) is on disk, or a 500
     // when it cannot be made durable.
