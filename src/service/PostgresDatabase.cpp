@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -89,6 +90,9 @@ struct Bound {
             values[i] = texts[i].c_str();
         }
     }
+    // `values` points into `texts`, so a Bound stays where it was made.
+    Bound(const Bound&) = delete;
+    Bound& operator=(const Bound&) = delete;
     int count() const { return static_cast<int>(values.size()); }
 
     std::vector<std::string> texts;
@@ -127,10 +131,9 @@ class PostgresDatabase::Session : public DatabaseSession {
     }
     void runAndCommit(const std::vector<Query>& queries,
                       const std::function<void(Cursor&)>& rows) override {
-        std::vector<Bound> bound;
+        std::deque<Bound> bound;
         std::vector<const std::string*> names;
         std::vector<std::string> texts;
-        bound.reserve(queries.size());
         for (const Query& q : queries) {
             bound.emplace_back(q.params);
             names.push_back(prepared(q.sql, bound.back().count()));
