@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -68,6 +70,17 @@ enum class Input { None, Form, Json };
 // Manual: the handler opens its own transactions (for slow password hashing outside them).
 enum class Locking { Auto, Manual };
 
+// A signed-in user's write as one statement, so that where the database pipelines it travels
+// with the sign-in check and the commit in one round trip. `sql` (PostgreSQL's) begins with
+// "WITH " and reads the user from `me(user_id)`, which has a row only for a valid token; it
+// changes nothing without one, nor when its answer is not 200, and its final SELECT reads
+// FROM me, so that no row means the token was not valid. `answer` builds the reply from it.
+struct OneTripWrite {
+    std::string sql;
+    std::vector<SqlValue> params;
+    std::function<Reply(Cursor&)> answer;
+};
+
 struct Route {
     std::string method;
     std::string pattern;  // regular expression on the decoded path
@@ -75,6 +88,9 @@ struct Route {
     Input input;
     std::function<Reply(Call&)> handler;
     Locking locking = Locking::Auto;
+    // The same write in one statement, or none when the request needs the handler's way
+    // (the body is refused, say); used on PostgreSQL for requests without an Idempotency-Key.
+    std::function<std::optional<OneTripWrite>(Call&)> oneTrip;
 };
 
 }  // namespace wisp::service

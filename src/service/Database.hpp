@@ -57,6 +57,12 @@ class Database {
         void script(std::string_view sql) { session_->script(sql); }
         // Returns once the work is durable; nothing more runs on the transaction after it.
         void commit() { session_->commit(); }
+        // Runs the queries, hands the last one's rows to `rows` and commits: one round trip
+        // on PostgreSQL. Throws, and keeps nothing, when any of it fails.
+        void runAndCommit(const std::vector<Query>& queries,
+                          const std::function<void(Cursor&)>& rows) {
+            session_->runAndCommit(queries, rows);
+        }
         // Commits without waiting for the disk: `done(true)` is called once the work is
         // durable (`done(false)` when it cannot be), on whichever thread learns it first.
         // Throws, and never calls `done`, when the commit itself fails.

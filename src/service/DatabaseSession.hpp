@@ -6,12 +6,19 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "service/Cursor.hpp"
 
 namespace wisp::service {
+
+// One statement and its values, for runAndCommit.
+struct Query {
+    std::string sql;
+    std::vector<SqlValue> params;
+};
 
 class DatabaseSession {
   public:
@@ -25,6 +32,16 @@ class DatabaseSession {
     virtual int changes() const = 0;
     // Makes the work durable; returns once it is on disk.
     virtual void commit() = 0;
+    // Runs `queries` in order, hands the rows of the last one to `rows` and commits, in one
+    // round trip where the backend pipelines (there the rows come once the commit is done).
+    // Throws, and keeps nothing, when any of them or the commit fails.
+    virtual void runAndCommit(const std::vector<Query>& queries,
+                              const std::function<void(Cursor&)>& rows) {
+        std::unique_ptr<Cursor> last;
+        for (const Query& q : queries) last = run(q.sql, q.params);
+        if (last) rows(*last);
+        commit();
+    }
     // Commits, and calls `done(true)` once the work is on disk (`done(false)` when it
     // cannot be made durable), possibly later on another thread. Throws, and never calls
     // `done`, when the commit itself fails.

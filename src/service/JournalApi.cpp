@@ -15,6 +15,12 @@ Json optionalTime(BodyCheck& b, const Json& body, const char* key) {
     return *text;
 }
 
+Reply saved() { return Reply::ok({{"success", "Your journal entry has been saved."}}); }
+Reply updated() { return Reply::ok({{"success", "Your journal entry has been updated."}}); }
+Reply refusedAsDeleted() {
+    return Reply::error(409, "This entry was deleted and cannot be changed any more.");
+}
+
 }  // namespace
 
 JournalApi::JournalApi(ServiceContext& context) : ctx_(context) {
@@ -23,7 +29,8 @@ JournalApi::JournalApi(ServiceContext& context) : ctx_(context) {
     };
     routes_ = {
         {"GET", "user/journals", Access::Bearer, Input::None, bind(&JournalApi::list)},
-        {"POST", "user/journal/save", Access::Bearer, Input::Json, bind(&JournalApi::save)},
+        {"POST", "user/journal/save", Access::Bearer, Input::Json, bind(&JournalApi::save),
+         Locking::Auto, [this](Call& c) { return saveInOneTrip(c); }},
         {"POST", "user/journal/delete", Access::Bearer, Input::Json, bind(&JournalApi::remove)},
     };
 }
@@ -39,8 +46,7 @@ Reply JournalApi::list(Call& call) {
     return Reply::ok({{"journals", std::move(journals)}});
 }
 
-Reply JournalApi::save(Call& call) {
-    const Json& body = call.body;
+std::variant<JournalApi::Entry, Reply> JournalApi::entryOf(const Json& body) {
     BodyCheck b(body);
     Json entry = Json::object();
     entry["day_scale"] = b.integer("day_scale", 0, 100, false, 3);
@@ -68,23 +74,56 @@ Reply JournalApi::save(Call& call) {
         return Reply::error(422, "The field created is not a date and time.");
     if (status == "deleted" && entry["deletedOnTime"].is_null())
         entry["deletedOnTime"] = IsoTime::nowUtc();
+    return Entry{status, *ticks, entry.dump(-1, ' ', false, Json::error_handler_t::replace)};
+}
+
+Reply JournalApi::save(Call& call) {
+    auto checked = entryOf(call.body);
+    if (auto* refusal = std::get_if<Reply>(&checked)) return std::move(*refusal);
+    const Entry& e = std::get<Entry>(checked);
 
     auto& tx = call.db();
     auto s = tx.query("SELECT id, status FROM journals WHERE user_id = ? AND created_ticks = ?",
-                      call.userId, *ticks);
-    const std::string text = entry.dump(-1, ' ', false, Json::error_handler_t::replace);
+                      call.userId, e.ticks);
     if (s.step()) {
-        if (s.text(1) == "deleted" && status != "deleted")
-            return Reply::error(409, "This entry was deleted and cannot be changed any more.");
-        tx.exec("UPDATE journals SET status = ?, entry = ?, saved_at = ? WHERE id = ?", status,
-                text, IsoTime::nowSeconds(), s.integer(0));
-        return Reply::ok({{"success", "Your journal entry has been updated."}});
+        if (s.text(1) == "deleted" && e.status != "deleted") return refusedAsDeleted();
+        tx.exec("UPDATE journals SET status = ?, entry = ?, saved_at = ? WHERE id = ?", e.status,
+                e.text, IsoTime::nowSeconds(), s.integer(0));
+        return updated();
     }
     tx.exec(
         "INSERT INTO journals(user_id, created_ticks, status, entry, saved_at) VALUES (?, ?, ?, "
         "?, ?)",
-        call.userId, *ticks, status, text, IsoTime::nowSeconds());
-    return Reply::ok({{"success", "Your journal entry has been saved."}});
+        call.userId, e.ticks, e.status, e.text, IsoTime::nowSeconds());
+    return saved();
+}
+
+std::optional<OneTripWrite> JournalApi::saveInOneTrip(Call& call) {
+    auto checked = entryOf(call.body);
+    if (!std::holds_alternative<Entry>(checked)) return std::nullopt;
+    Entry& e = std::get<Entry>(checked);
+    // As save(): the stored entry of that time changes unless it was deleted and this one is
+    // not; else the entry is added. The row tells which: the stored status, or null.
+    static const std::string kSql =
+        "WITH given AS (SELECT ?::bigint AS ticks, ?::text AS status, ?::text AS entry, "
+        "?::bigint AS saved_at), "
+        "old AS (SELECT j.id, j.status FROM journals j, me, given "
+        "WHERE j.user_id = me.user_id AND j.created_ticks = given.ticks), "
+        "changed AS (UPDATE journals j SET status = given.status, entry = given.entry, "
+        "saved_at = given.saved_at FROM old, given WHERE j.id = old.id "
+        "AND (old.status <> 'deleted' OR given.status = 'deleted') RETURNING j.id), "
+        "added AS (INSERT INTO journals(user_id, created_ticks, status, entry, saved_at) "
+        "SELECT me.user_id, given.ticks, given.status, given.entry, given.saved_at FROM me, given "
+        "WHERE NOT EXISTS (SELECT 1 FROM old) RETURNING id) "
+        "SELECT (SELECT status FROM old) FROM me";
+    const bool deleting = e.status == "deleted";
+    return OneTripWrite{kSql,
+                        {e.ticks, e.status, std::move(e.text), IsoTime::nowSeconds()},
+                        [deleting](Cursor& row) {
+                            if (row.isNull(0)) return saved();
+                            if (row.text(0) == "deleted" && !deleting) return refusedAsDeleted();
+                            return updated();
+                        }};
 }
 
 Reply JournalApi::remove(Call& call) {

@@ -4,6 +4,10 @@
 // with every status, and deleted softly. Built once by Service; handlers run on worker
 // threads inside the request's transaction.
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
 #include <vector>
 
 #include "service/Call.hpp"
@@ -18,7 +22,17 @@ class JournalApi {
 
   private:
     Reply list(Call& call);
+    // A checked entry to save, as stored.
+    struct Entry {
+        std::string status;
+        std::int64_t ticks = 0;
+        std::string text;
+    };
+    // The entry of a save's body, or the refusal of a body that is not one.
+    static std::variant<Entry, Reply> entryOf(const Json& body);
     Reply save(Call& call);
+    // The same save in one statement (PostgreSQL's); none for a body that is refused.
+    std::optional<OneTripWrite> saveInOneTrip(Call& call);
     Reply remove(Call& call);
 
     ServiceContext& ctx_;

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,19 +64,11 @@ class PostgresCursor : public Cursor {
 // Statements prepared on one connection at most; past it, a new text runs unprepared.
 constexpr size_t kMaxPrepared = 256;
 
-// The transaction begins with its first statement: BEGIN goes in the same round trip.
-class PostgresDatabase::Session : public DatabaseSession {
-  public:
-    explicit Session(PostgresDatabase& db) : db_(db), link_(db.take()), conn_(link_->conn) {}
-    ~Session() override {
-        if (begun_ && !done_) PQclear(PQexec(conn_, "ROLLBACK"));
-        db_.give(link_);
-    }
-
-    std::unique_ptr<Cursor> run(std::string_view sql, const std::vector<SqlValue>& params) override {
-        std::vector<std::string> texts(params.size());
-        std::vector<const char*> values(params.size(), nullptr);
-        std::vector<int> lengths(params.size(), 0), formats(params.size(), 0);
+// A statement's values as libpq takes them: text, or bytes for a Blob; null for NULL.
+struct Bound {
+    explicit Bound(const std::vector<SqlValue>& params)
+        : texts(params.size()), values(params.size(), nullptr), lengths(params.size(), 0),
+          formats(params.size(), 0) {
         for (size_t i = 0; i < params.size(); ++i) {
             const SqlValue& v = params[i];
             if (auto* x = std::get_if<std::int64_t>(&v)) {
@@ -95,25 +89,64 @@ class PostgresDatabase::Session : public DatabaseSession {
             }
             values[i] = texts[i].c_str();
         }
-        const int count = static_cast<int>(params.size());
-        const std::string* name = prepared(sql, count);
+    }
+    // `values` points into `texts`, so a Bound stays where it was made.
+    Bound(const Bound&) = delete;
+    Bound& operator=(const Bound&) = delete;
+    int count() const { return static_cast<int>(values.size()); }
+
+    std::vector<std::string> texts;
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+};
+
+// The transaction begins with its first statement: BEGIN goes in the same round trip.
+class PostgresDatabase::Session : public DatabaseSession {
+  public:
+    explicit Session(PostgresDatabase& db) : db_(db), link_(db.take()), conn_(link_->conn) {}
+    ~Session() override {
+        if (begun_ && !done_) PQclear(PQexec(conn_, "ROLLBACK"));
+        db_.give(link_);
+    }
+
+    std::unique_ptr<Cursor> run(std::string_view sql, const std::vector<SqlValue>& params) override {
+        const Bound bound(params);
+        const std::string* name = prepared(sql, bound.count());
         const std::string text = name ? std::string() : numbered(sql);
-        auto exec = [&] {
-            return name ? PQexecPrepared(conn_, name->c_str(), count, values.data(),
-                                         lengths.data(), formats.data(), 0)
-                        : PQexecParams(conn_, text.c_str(), count, nullptr, values.data(),
-                                       lengths.data(), formats.data(), 0);
-        };
-        auto send = [&] {
-            return name ? PQsendQueryPrepared(conn_, name->c_str(), count, values.data(),
-                                              lengths.data(), formats.data(), 0)
-                        : PQsendQueryParams(conn_, text.c_str(), count, nullptr, values.data(),
-                                            lengths.data(), formats.data(), 0);
-        };
-        Result r = begun_ ? checked(conn_, exec()) : beginWith(send);
+        Result r(nullptr, &PQclear);
+        if (begun_) {
+            r = checked(conn_, name ? PQexecPrepared(conn_, name->c_str(), bound.count(),
+                                                     bound.values.data(), bound.lengths.data(),
+                                                     bound.formats.data(), 0)
+                                    : PQexecParams(conn_, text.c_str(), bound.count(), nullptr,
+                                                   bound.values.data(), bound.lengths.data(),
+                                                   bound.formats.data(), 0));
+        } else {
+            auto results = pipeline({[&] { return send(name, text, bound); }}, false);
+            r = std::move(results.back());
+        }
         const char* n = PQcmdTuples(r.get());
         changes_ = n && *n ? std::atoi(n) : 0;
         return std::make_unique<PostgresCursor>(std::move(r));
+    }
+    void runAndCommit(const std::vector<Query>& queries,
+                      const std::function<void(Cursor&)>& rows) override {
+        std::deque<Bound> bound;
+        std::vector<const std::string*> names;
+        std::vector<std::string> texts;
+        for (const Query& q : queries) {
+            bound.emplace_back(q.params);
+            names.push_back(prepared(q.sql, bound.back().count()));
+            texts.push_back(names.back() ? std::string() : numbered(q.sql));
+        }
+        std::vector<std::function<int()>> sends;
+        for (size_t i = 0; i < queries.size(); ++i)
+            sends.push_back([&, i] { return send(names[i], texts[i], bound[i]); });
+        auto results = pipeline(sends, true);
+        done_ = true;
+        if (results.empty() || !results.back()) return;
+        PostgresCursor last(std::move(results.back()));
+        rows(last);
     }
     void script(std::string_view sql) override {
         begin();
@@ -134,27 +167,42 @@ class PostgresDatabase::Session : public DatabaseSession {
         checked(conn_, PQexec(conn_, "BEGIN"));
         begun_ = true;
     }
-    // BEGIN and the first statement (which `send` queues) in one round trip; the
-    // statement's result.
-    template <class Send>
-    Result beginWith(const Send& send) {
+    // Queues one statement on the connection (prepared under `name`, else as `text`).
+    int send(const std::string* name, const std::string& text, const Bound& b) {
+        return name ? PQsendQueryPrepared(conn_, name->c_str(), b.count(), b.values.data(),
+                                          b.lengths.data(), b.formats.data(), 0)
+                    : PQsendQueryParams(conn_, text.c_str(), b.count(), nullptr, b.values.data(),
+                                        b.lengths.data(), b.formats.data(), 0);
+    }
+    // Sends the statements that `sends` queue, with BEGIN before them when the transaction
+    // has not begun and COMMIT after them when `commit`, in one round trip; the results of
+    // the statements. An error in one skips the rest up to the sync, COMMIT included, so
+    // the transaction then keeps nothing (the session rolls it back when it ends).
+    std::vector<Result> pipeline(const std::vector<std::function<int()>>& sends, bool commit) {
         if (!PQenterPipelineMode(conn_)) throw DatabaseError(PQerrorMessage(conn_));
-        const bool sent =
-            PQsendQueryParams(conn_, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
-            send() && PQpipelineSync(conn_);
+        auto plain = [this](const char* sql) {
+            return PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0);
+        };
+        const bool beginning = !begun_;
+        bool sent = !beginning || plain("BEGIN");
+        for (const auto& s : sends) sent = sent && s();
+        sent = sent && (!commit || plain("COMMIT")) && PQpipelineSync(conn_);
         std::string failure = sent ? std::string() : PQerrorMessage(conn_);
-        Result statement(nullptr, &PQclear);
+        const size_t first = beginning ? 1 : 0, count = first + sends.size() + (commit ? 1 : 0);
+        std::vector<Result> statements;
         // Everything up to the sync is read, whatever failed, so the connection stays usable.
-        for (int query = 0; sent && query < 2; ++query) {
+        for (size_t query = 0; sent && query < count; ++query) {
+            Result kept(nullptr, &PQclear);
             while (PGresult* r = PQgetResult(conn_)) {
                 Result held(r, &PQclear);
                 const auto status = PQresultStatus(r);
                 const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
                 if (!ok && failure.empty() && status != PGRES_PIPELINE_ABORTED)
                     failure = PQresultErrorMessage(r);
-                if (ok && query == 0) begun_ = true;  // rolled back when the session ends
-                if (ok && query == 1) statement = std::move(held);
+                if (ok && beginning && query == 0) begun_ = true;  // rolled back at the end
+                if (ok) kept = std::move(held);
             }
+            if (query >= first && query < first + sends.size()) statements.push_back(std::move(kept));
         }
         if (sent) {
             Result sync(PQgetResult(conn_), &PQclear);
@@ -162,7 +210,7 @@ class PostgresDatabase::Session : public DatabaseSession {
                 failure = PQerrorMessage(conn_);
         }
         PQexitPipelineMode(conn_);
-        if (statement && failure.empty()) return statement;
+        if (failure.empty() && statements.size() == sends.size()) return statements;
         while (!failure.empty() && (failure.back() == '\n' || failure.back() == ' ')) failure.pop_back();
         throw DatabaseError(failure.empty() ? "the statement failed" : failure);
     }

@@ -1,8 +1,9 @@
 #pragma once
 // The PostgreSQL backend (libpq): a pool of connections to one database, which any number
 // of service instances may share. Each transaction holds one connection from BEGIN to
-// COMMIT (BEGIN travels with the first statement, one round trip less); the server's own
-// group commit makes concurrent commits share a WAL flush. Each
+// COMMIT (BEGIN travels with the first statement, one round trip less; runAndCommit sends
+// a whole transaction in one); the server's own group commit makes concurrent commits share
+// a WAL flush. Each
 // connection prepares a statement the first time it runs it, so that the server parses and
 // plans the service's fixed set of statements once. Thread-safe.
 

@@ -265,12 +265,22 @@ void Service::dispatch(HttpRequest& req, HttpServer::Answer answer) {
     answer(send(Reply::error(404, statusText(404))));
 }
 
-bool Service::authenticate(Database::Transaction& tx, const HttpRequest& req, Call& call) {
+std::optional<std::string> Service::tokenDigest(const HttpRequest& req) {
     const std::string header = req.header("Authorization");
     static const std::string kScheme = "Bearer ";
     if (header.size() != kScheme.size() + 64 || header.compare(0, kScheme.size(), kScheme) != 0)
-        return false;
-    const std::string digest = Secrets::digest(std::string_view(header).substr(kScheme.size()));
+        return std::nullopt;
+    return Secrets::digest(std::string_view(header).substr(kScheme.size()));
+}
+
+std::int64_t Service::touchAfter() const {
+    return std::min<std::int64_t>(60, settings_.tokenIdleTime.count() / 2);
+}
+
+bool Service::authenticate(Database::Transaction& tx, const HttpRequest& req, Call& call) {
+    const auto found = tokenDigest(req);
+    if (!found) return false;
+    const std::string& digest = *found;
     // One user's requests take turns, on whichever instance they arrive. On PostgreSQL the
     // statement that finds the user takes the user's lock too, which saves a round trip per
     // request; what it read before the lock is only the coarse last use.
@@ -286,9 +296,34 @@ bool Service::authenticate(Database::Transaction& tx, const HttpRequest& req, Ca
     call.userId = s.integer(0);
     if (!lockHere) tx.lock(call.userId);
     // The last use is kept coarsely, so most requests read without writing.
-    if (now - lastUsed >= std::min<std::int64_t>(60, idle / 2))
+    if (now - lastUsed >= touchAfter())
         tx.exec("UPDATE sessions SET last_used_at = ? WHERE token_hash = ?", now, digest);
     return true;
+}
+
+HttpResponse Service::writeInOneTrip(Database::Transaction& tx, const HttpRequest& req,
+                                     OneTripWrite& write) {
+    const auto digest = tokenDigest(req);
+    if (!digest) return send(Reply::error(401, "Unauthenticated."));
+    // The user's lock is a statement of its own, so that the write, which reads its rows
+    // when it starts, starts once the lock is held and sees what the previous holder wrote.
+    // The write checks the token again, and keeps its last use coarsely as authenticate() does.
+    const std::int64_t now = IsoTime::nowSeconds();
+    const std::int64_t validSince = now - settings_.tokenIdleTime.count();
+    static const std::string kMe =
+        "WITH me AS (SELECT user_id FROM sessions WHERE token_hash = ? AND last_used_at >= ?), "
+        "touched AS (UPDATE sessions SET last_used_at = ? WHERE token_hash = ? "
+        "AND last_used_at >= ? AND last_used_at <= ? RETURNING 1), ";
+    std::vector<SqlValue> params{*digest, validSince, now, *digest, validSince, now - touchAfter()};
+    for (SqlValue& v : write.params) params.push_back(std::move(v));
+    Reply reply = Reply::error(401, "Unauthenticated.");
+    tx.runAndCommit({{"SELECT pg_advisory_xact_lock(user_id) FROM sessions WHERE token_hash = ?",
+                      {*digest}},
+                     {kMe + write.sql.substr(5), std::move(params)}},
+                    [&](Cursor& rows) {
+                        if (rows.next()) reply = write.answer(rows);
+                    });
+    return send(reply);
 }
 
 std::function<void(bool)> Service::answerWhenDurable(const HttpServer::Answer& answer,
@@ -348,6 +383,11 @@ std::optional<HttpResponse> Service::respond(const Route& route, HttpRequest& re
                                              const std::optional<Reply>& refusal,
                                              const HttpServer::Answer& answer) {
     Database::Transaction* tx = call.tx;
+    // A plain write goes in one round trip where the database pipelines; a request with an
+    // Idempotency-Key takes the handler's way, which looks the key up first.
+    if (tx && route.oneTrip && route.access == Access::Bearer && !refusal &&
+        db_->backend() == Database::Backend::Postgres && !req.hasHeader("Idempotency-Key"))
+        if (auto write = route.oneTrip(call)) return writeInOneTrip(*tx, req, *write);
     if (tx && route.access == Access::Bearer && !authenticate(*tx, req, call))
         return send(Reply::error(401, "Unauthenticated."));
     if (refusal) return send(*refusal);

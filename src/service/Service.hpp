@@ -5,6 +5,7 @@
 // (it blocks until stop()); stop() may be called from any thread.
 
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <regex>
@@ -56,6 +57,14 @@ class Service {
                                         const std::optional<Reply>& refusal,
                                         const HttpServer::Answer& answer);
     bool authenticate(Database::Transaction& tx, const HttpRequest& req, Call& call);
+    // The stored digest of the request's bearer token; none when it carries no token.
+    static std::optional<std::string> tokenDigest(const HttpRequest& req);
+    // Seconds after its last use that a token's use is written again.
+    std::int64_t touchAfter() const;
+    // Checks the token, takes the user's lock, runs `write` and commits, in one round trip;
+    // the answer (401 for a token that is not valid). Throws DatabaseError.
+    HttpResponse writeInOneTrip(Database::Transaction& tx, const HttpRequest& req,
+                                OneTripWrite& write);
     static HttpResponse send(const Reply& reply);
     // What gives `res` once the transaction's work (or what it read) is on disk, or a 500
     // when it cannot be made durable.

@@ -28,17 +28,24 @@ ScratchDatabase::~ScratchDatabase() {
     }
 }
 
-void ScratchDatabase::run(const std::string& sql) {
-    PGconn* c = PQconnectdb(server_.c_str());
+std::string ScratchDatabase::value(const std::string& sql) const {
+    return run(url_, sql);
+}
+
+std::string ScratchDatabase::run(const std::string& url, const std::string& sql) {
+    PGconn* c = PQconnectdb(url.c_str());
     if (PQstatus(c) != CONNECTION_OK) {
         std::string msg = PQerrorMessage(c);
         PQfinish(c);
-        throw std::runtime_error("cannot reach " + server_ + ": " + msg);
+        throw std::runtime_error("cannot reach " + url + ": " + msg);
     }
     PGresult* r = PQexec(c, sql.c_str());
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    const auto status = PQresultStatus(r);
+    const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
     std::string msg = PQresultErrorMessage(r);
+    std::string first = ok && PQntuples(r) > 0 && PQnfields(r) > 0 ? PQgetvalue(r, 0, 0) : "";
     PQclear(r);
     PQfinish(c);
     if (!ok) throw std::runtime_error(sql + ": " + msg);
+    return first;
 }

@@ -16,9 +16,13 @@ class ScratchDatabase {
 
     // postgresql://…/wisp_test_…
     const std::string& url() const { return url_; }
+    // Runs `sql` on this database; the first value of its first row (empty when none).
+    std::string value(const std::string& sql) const;
 
   private:
-    void run(const std::string& sql);
+    // Runs `sql` on the database at `url`; the first value of its first row.
+    static std::string run(const std::string& url, const std::string& sql);
+    void run(const std::string& sql) { run(server_, sql); }
 
     std::string server_, name_, url_;
 };
