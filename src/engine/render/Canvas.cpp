@@ -854,13 +854,14 @@ SDL_Texture* Canvas::texture_for(const ImageHandle& handle) {
 }
 
 void Canvas::draw_texture(SDL_Texture* texture, int tex_w, int tex_h, SDL_Rect src, Rect dest,
-                          const Transform2D& local, Color tint, const std::uint8_t* pixels) {
+                          const Transform2D& local, Color tint, const BlitSource& picture, std::shared_ptr<const void> keep) {
     const Transform2D m = full_ * local;
     if (m.axis_aligned()) {
         const Vec2 p0 = m.apply({dest.x, dest.y}), p1 = m.apply({dest.x + dest.w, dest.y + dest.h});
         // SDL cuts the corner's fraction off toward zero: floored first, a picture keeps its
         // pixels as it moves across the target's left or top edge.
         const SDL_FRect dst{std::floor(p0.x), std::floor(p0.y), p1.x - p0.x, p1.y - p0.y};
+        if (soft_target_ && picture.pixels && soft_copy(picture, src, dst, tint, std::move(keep))) return;
         SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(texture, tint.a);
         drain();  // what is queued goes first
@@ -870,7 +871,8 @@ void Canvas::draw_texture(SDL_Texture* texture, int tex_w, int tex_h, SDL_Rect s
     }
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
-    if (soft_target_ && pixels) {
+    if (soft_target_ && picture.pixels && picture.format == SDL_PIXELFORMAT_ABGR8888) {
+        const std::uint8_t* pixels = picture.pixels;
         // Like the shapes: the quad shrunk by half a pixel at full alpha, and a feather ring
         // out to half a pixel beyond it at alpha 0, each vertex sampling the picture where it lies.
         const Transform2D inv = m.inverse();
@@ -913,6 +915,34 @@ void Canvas::draw_texture(SDL_Texture* texture, int tex_w, int tex_h, SDL_Rect s
     flush(texture);
 }
 
+// An unscaled upright copy, which SDL's software renderer would make with SDL_BlitSurface, is
+// queued with the rest and given the same bytes by hand (see SoftBlit.hpp): SDL draws on the
+// main thread only, and every copy it made would cut the banded painting short.
+bool Canvas::soft_copy(const BlitSource& picture, SDL_Rect src, const SDL_FRect& dst, Color tint,
+                       std::shared_ptr<const void> keep) {
+    const SDL_Color mod = sdl(tint);
+    // The rectangle as the software renderer takes it: each number cut toward zero.
+    const SDL_Rect d{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+    if (d.w != src.w || d.h != src.h || !soft_blit_takes(picture.format) ||
+        soft_target_->format->format != SDL_PIXELFORMAT_ABGR8888) return false;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    SDL_Rect view{};
+    SDL_RenderGetViewport(renderer_, &view);
+    const SDL_Rect whole{0, 0, soft_target_->w, soft_target_->h};
+    if (sx != 1 || sy != 1 || view.x != 0 || view.y != 0) return false;
+    SDL_Rect clip = intersect(view, whole);
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect c{};
+        SDL_RenderGetClipRect(renderer_, &c);
+        clip = intersect(clip, c);
+    }
+    SDL_RenderFlush(renderer_);  // keep the order of what SDL has queued and what we draw
+    queue(soft_blit_later(soft_target_, clip, picture, src, {d.x, d.y}, mod, std::move(keep)));
+    ++stats_.draw_calls;
+    return true;
+}
+
 void Canvas::draw_image(const ImageHandle& image, Rect dest, const ImageStyle& style) {
     if (!image || skip() || image.image().empty()) return;
     const Transform2D local = style.rotation == 0
@@ -950,7 +980,7 @@ void Canvas::paint_image(const ImageHandle& image, Rect dest, const ImageStyle& 
     const Transform2D local = style.rotation == 0
                                   ? Transform2D{}
                                   : Transform2D::rotation(style.rotation, {dest.x + dest.w * style.pivot.x, dest.y + dest.h * style.pivot.y});
-    draw_texture(texture, w, h, src, dest, local, faded(tint), image.image().rgba.data());
+    draw_texture(texture, w, h, src, dest, local, faded(tint), {image.image().rgba.data(), w * 4, SDL_PIXELFORMAT_RGBA32});
 }
 
 // ---- text
@@ -969,8 +999,18 @@ const Canvas::TextTexture* Canvas::text_texture(Face face, int px, const std::st
     SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!surface) return nullptr;
     TextTexture t{SDL_CreateTextureFromSurface(renderer_, surface), surface->w, surface->h};
-    SDL_FreeSurface(surface);
-    if (!t.texture) return nullptr;
+    if (!t.texture) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    // The software target copies the glyphs from these pixels itself (see soft_copy).
+    std::uint32_t format = 0;
+    SDL_QueryTexture(t.texture, &format, nullptr, nullptr, nullptr);
+    if (soft_target_ && format == surface->format->format &&
+        (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_ABGR8888))
+        t.pixels = std::shared_ptr<SDL_Surface>(surface, SDL_FreeSurface);
+    else
+        SDL_FreeSurface(surface);
     SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
     ++stats_.text_renders;
@@ -1021,7 +1061,7 @@ void Canvas::draw_text(const TextLayout& layout, Rect rect) {
     record(bounds_of(corners, 1), h.value(), !upright, [this, px, pieces = std::move(pieces)] {
         for (const Piece& p : pieces)
             if (const TextTexture* t = text_texture(p.face, px, p.text))
-                draw_texture(t->texture, t->w, t->h, {0, 0, t->w, t->h}, p.dest, {}, faded(p.color));
+                draw_texture(t->texture, t->w, t->h, {0, 0, t->w, t->h}, p.dest, {}, faded(p.color), t->source(), t->pixels);
     });
 }
 

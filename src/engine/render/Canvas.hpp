@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,6 +35,7 @@
 #include "engine/render/Layer.hpp"
 #include "engine/render/Letterbox.hpp"
 #include "engine/render/LruCache.hpp"
+#include "engine/render/SoftBlit.hpp"
 #include "engine/render/SoftRaster.hpp"
 #include "engine/render/TextLayout.hpp"
 #include "engine/render/Transform2D.hpp"
@@ -176,6 +178,11 @@ private:
     struct TextTexture {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
+        std::shared_ptr<SDL_Surface> pixels;  // the rendered glyphs, kept on a software target
+        BlitSource source() const {
+            if (!pixels) return {};
+            return {static_cast<const std::uint8_t*>(pixels->pixels), pixels->pitch, pixels->format->format};
+        }
     };
     // One recorded drawing call: where it may touch (target pixels, inside its clip), a hash of
     // everything it depends on, the state it was made in, and how to paint it.
@@ -254,10 +261,14 @@ private:
     void run(const Command& command);
     void release_expired();
 
-    // pixels, when given, are the texture's own RGBA8 bytes (lets the offscreen canvas draw
-    // transformed pictures with filtering and soft edges).
+    // picture, when given, holds the texture's own pixels: the offscreen canvas copies upright
+    // pictures itself, and draws transformed RGBA8 ones with filtering and soft edges. `keep`
+    // holds those pixels until the copy has been painted.
     void draw_texture(SDL_Texture* texture, int tex_w, int tex_h, SDL_Rect src, Rect dest,
-                      const Transform2D& local, Color tint, const std::uint8_t* pixels = nullptr);
+                      const Transform2D& local, Color tint, const BlitSource& picture = {},
+                      std::shared_ptr<const void> keep = {});
+    bool soft_copy(const BlitSource& picture, SDL_Rect src, const SDL_FRect& dst, Color tint,
+                   std::shared_ptr<const void> keep);
     SDL_Texture* texture_for(const ImageHandle& image);
     const TextTexture* text_texture(Face face, int px, const std::string& text);
 
