@@ -176,7 +176,7 @@ private:
         std::weak_ptr<const void> lifetime;
     };
     struct TextTexture {
-        SDL_Texture* texture = nullptr;
+        mutable SDL_Texture* texture = nullptr;  // on a software target, made when first needed
         int w = 0, h = 0;
         std::shared_ptr<SDL_Surface> pixels;  // the rendered glyphs, kept on a software target
         BlitSource source() const {
@@ -266,11 +266,13 @@ private:
     // holds those pixels until the copy has been painted.
     void draw_texture(SDL_Texture* texture, int tex_w, int tex_h, SDL_Rect src, Rect dest,
                       const Transform2D& local, Color tint, const BlitSource& picture = {},
-                      std::shared_ptr<const void> keep = {});
+                      std::shared_ptr<const void> keep = {}, const TextTexture* text = nullptr);
     bool soft_copy(const BlitSource& picture, SDL_Rect src, const SDL_FRect& dst, Color tint,
                    std::shared_ptr<const void> keep);
     SDL_Texture* texture_for(const ImageHandle& image);
     const TextTexture* text_texture(Face face, int px, const std::string& text);
+    SDL_Texture* upload(SDL_Surface* glyphs);
+    bool renderer_takes(std::uint32_t format) const;
 
     std::vector<Vec2> circle_points(Vec2 c, float rx, float ry) const;
     std::vector<Vec2> rounded_rect_points(Rect r, float radius) const;
