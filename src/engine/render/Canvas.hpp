@@ -12,7 +12,9 @@
 // touches it, clipped to it; calls outside the damage are not even tessellated. Nothing
 // changed: nothing is painted. The result is the same bytes as painting the whole frame. On a
 // software target a rectangle's pixels are painted by BandPool's workers as well, row band by
-// row band, to the same bytes; the canvas itself is still used from the main thread only.
+// row band, to the same bytes; upright unscaled copies of text and pictures are among them,
+// blended by hand as SDL would (SoftBlit.hpp), so only scaled copies still go to SDL and
+// interrupt the bands. The canvas itself is still used from the main thread only.
 //
 // Shapes get anti-aliased edges from a one-pixel feather strip whose outer vertices have alpha
 // 0, so they look smooth on every renderer, the software one included. Angles are degrees,
