@@ -185,7 +185,9 @@ Color Paint::at(Rect box, Vec2 p) const {
 
 Canvas::Canvas(SDL_Renderer* renderer)
     : renderer_(renderer),
-      text_textures_(kTextTextureBudget, [](TextTexture& t) { SDL_DestroyTexture(t.texture); }),
+      text_textures_(kTextTextureBudget, [](TextTexture& t) {
+          if (t.texture) SDL_DestroyTexture(t.texture);
+      }),
       layouts_(kLayoutBudget) {}
 
 Canvas::~Canvas() {
@@ -854,13 +856,17 @@ SDL_Texture* Canvas::texture_for(const ImageHandle& handle) {
 }
 
 void Canvas::draw_texture(SDL_Texture* texture, int tex_w, int tex_h, SDL_Rect src, Rect dest,
-                          const Transform2D& local, Color tint, const std::uint8_t* pixels) {
+                          const Transform2D& local, Color tint, const BlitSource& picture, std::shared_ptr<const void> keep,
+                          const TextTexture* text) {
     const Transform2D m = full_ * local;
     if (m.axis_aligned()) {
         const Vec2 p0 = m.apply({dest.x, dest.y}), p1 = m.apply({dest.x + dest.w, dest.y + dest.h});
         // SDL cuts the corner's fraction off toward zero: floored first, a picture keeps its
         // pixels as it moves across the target's left or top edge.
         const SDL_FRect dst{std::floor(p0.x), std::floor(p0.y), p1.x - p0.x, p1.y - p0.y};
+        if (soft_target_ && picture.pixels && soft_copy(picture, src, dst, tint, std::move(keep))) return;
+        if (!texture && text) texture = text->texture = upload(text->pixels.get());
+        if (!texture) return;
         SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(texture, tint.a);
         drain();  // what is queued goes first
@@ -868,9 +874,12 @@ void Canvas::draw_texture(SDL_Texture* texture, int tex_w, int tex_h, SDL_Rect s
         ++stats_.draw_calls;
         return;
     }
+    if (!texture && text) texture = text->texture = upload(text->pixels.get());
+    if (!texture) return;
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
-    if (soft_target_ && pixels) {
+    if (soft_target_ && picture.pixels && picture.format == SDL_PIXELFORMAT_ABGR8888) {
+        const std::uint8_t* pixels = picture.pixels;
         // Like the shapes: the quad shrunk by half a pixel at full alpha, and a feather ring
         // out to half a pixel beyond it at alpha 0, each vertex sampling the picture where it lies.
         const Transform2D inv = m.inverse();
@@ -913,6 +922,34 @@ void Canvas::draw_texture(SDL_Texture* texture, int tex_w, int tex_h, SDL_Rect s
     flush(texture);
 }
 
+// An unscaled upright copy, which SDL's software renderer would make with SDL_BlitSurface, is
+// queued with the rest and given the same bytes by hand (see SoftBlit.hpp): SDL draws on the
+// main thread only, and every copy it made would cut the banded painting short.
+bool Canvas::soft_copy(const BlitSource& picture, SDL_Rect src, const SDL_FRect& dst, Color tint,
+                       std::shared_ptr<const void> keep) {
+    const SDL_Color mod = sdl(tint);
+    // The rectangle as the software renderer takes it: each number cut toward zero.
+    const SDL_Rect d{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+    if (d.w != src.w || d.h != src.h || !soft_blit_takes(picture.format) ||
+        soft_target_->format->format != SDL_PIXELFORMAT_ABGR8888) return false;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    SDL_Rect view{};
+    SDL_RenderGetViewport(renderer_, &view);
+    const SDL_Rect whole{0, 0, soft_target_->w, soft_target_->h};
+    if (sx != 1 || sy != 1 || view.x != 0 || view.y != 0) return false;
+    SDL_Rect clip = intersect(view, whole);
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect c{};
+        SDL_RenderGetClipRect(renderer_, &c);
+        clip = intersect(clip, c);
+    }
+    SDL_RenderFlush(renderer_);  // keep the order of what SDL has queued and what we draw
+    queue(soft_blit_later(soft_target_, clip, picture, src, {d.x, d.y}, mod, std::move(keep)));
+    ++stats_.draw_calls;
+    return true;
+}
+
 void Canvas::draw_image(const ImageHandle& image, Rect dest, const ImageStyle& style) {
     if (!image || skip() || image.image().empty()) return;
     const Transform2D local = style.rotation == 0
@@ -950,10 +987,27 @@ void Canvas::paint_image(const ImageHandle& image, Rect dest, const ImageStyle& 
     const Transform2D local = style.rotation == 0
                                   ? Transform2D{}
                                   : Transform2D::rotation(style.rotation, {dest.x + dest.w * style.pivot.x, dest.y + dest.h * style.pivot.y});
-    draw_texture(texture, w, h, src, dest, local, faded(tint), image.image().rgba.data());
+    draw_texture(texture, w, h, src, dest, local, faded(tint), {image.image().rgba.data(), w * 4, SDL_PIXELFORMAT_RGBA32});
 }
 
 // ---- text
+
+SDL_Texture* Canvas::upload(SDL_Surface* glyphs) {
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, glyphs);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+}
+
+// Whether SDL keeps a texture made from a surface in this format in the same format.
+bool Canvas::renderer_takes(std::uint32_t format) const {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0) return false;
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+        if (info.texture_formats[i] == format) return true;
+    return false;
+}
 
 const Canvas::TextTexture* Canvas::text_texture(Face face, int px, const std::string& text) {
     std::string key;
@@ -968,11 +1022,17 @@ const Canvas::TextTexture* Canvas::text_texture(Face face, int px, const std::st
     // Glyphs are rendered white once and tinted per draw, so a colour change costs nothing.
     SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!surface) return nullptr;
-    TextTexture t{SDL_CreateTextureFromSurface(renderer_, surface), surface->w, surface->h};
-    SDL_FreeSurface(surface);
-    if (!t.texture) return nullptr;
-    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+    TextTexture t{nullptr, surface->w, surface->h};
+    // The software target copies the glyphs from the rendered pixels itself (see soft_copy), and
+    // makes an SDL texture of them only for a copy it leaves to SDL (scaled or turned).
+    if (soft_target_ && renderer_takes(surface->format->format) &&
+        (surface->format->format == SDL_PIXELFORMAT_ARGB8888 || surface->format->format == SDL_PIXELFORMAT_ABGR8888)) {
+        t.pixels = std::shared_ptr<SDL_Surface>(surface, SDL_FreeSurface);
+    } else {
+        t.texture = upload(surface);
+        SDL_FreeSurface(surface);
+        if (!t.texture) return nullptr;
+    }
     ++stats_.text_renders;
     return &text_textures_.put(key, t, static_cast<std::size_t>(t.w) * t.h * 4);
 }
@@ -1021,7 +1081,7 @@ void Canvas::draw_text(const TextLayout& layout, Rect rect) {
     record(bounds_of(corners, 1), h.value(), !upright, [this, px, pieces = std::move(pieces)] {
         for (const Piece& p : pieces)
             if (const TextTexture* t = text_texture(p.face, px, p.text))
-                draw_texture(t->texture, t->w, t->h, {0, 0, t->w, t->h}, p.dest, {}, faded(p.color));
+                draw_texture(t->texture, t->w, t->h, {0, 0, t->w, t->h}, p.dest, {}, faded(p.color), t->source(), t->pixels, t);
     });
 }
 

@@ -12,7 +12,9 @@
 // touches it, clipped to it; calls outside the damage are not even tessellated. Nothing
 // changed: nothing is painted. The result is the same bytes as painting the whole frame. On a
 // software target a rectangle's pixels are painted by BandPool's workers as well, row band by
-// row band, to the same bytes; the canvas itself is still used from the main thread only.
+// row band, to the same bytes; upright unscaled copies of text and pictures are among them,
+// blended by hand as SDL would (SoftBlit.hpp), so only scaled copies still go to SDL and
+// interrupt the bands. The canvas itself is still used from the main thread only.
 //
 // Shapes get anti-aliased edges from a one-pixel feather strip whose outer vertices have alpha
 // 0, so they look smooth on every renderer, the software one included. Angles are degrees,
@@ -22,6 +24,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,6 +37,7 @@
 #include "engine/render/Layer.hpp"
 #include "engine/render/Letterbox.hpp"
 #include "engine/render/LruCache.hpp"
+#include "engine/render/SoftBlit.hpp"
 #include "engine/render/SoftRaster.hpp"
 #include "engine/render/TextLayout.hpp"
 #include "engine/render/Transform2D.hpp"
@@ -174,8 +178,13 @@ private:
         std::weak_ptr<const void> lifetime;
     };
     struct TextTexture {
-        SDL_Texture* texture = nullptr;
+        mutable SDL_Texture* texture = nullptr;  // on a software target, made when first needed
         int w = 0, h = 0;
+        std::shared_ptr<SDL_Surface> pixels;  // the rendered glyphs, kept on a software target
+        BlitSource source() const {
+            if (!pixels) return {};
+            return {static_cast<const std::uint8_t*>(pixels->pixels), pixels->pitch, pixels->format->format};
+        }
     };
     // One recorded drawing call: where it may touch (target pixels, inside its clip), a hash of
     // everything it depends on, the state it was made in, and how to paint it.
@@ -254,12 +263,18 @@ private:
     void run(const Command& command);
     void release_expired();
 
-    // pixels, when given, are the texture's own RGBA8 bytes (lets the offscreen canvas draw
-    // transformed pictures with filtering and soft edges).
+    // picture, when given, holds the texture's own pixels: the offscreen canvas copies upright
+    // pictures itself, and draws transformed RGBA8 ones with filtering and soft edges. `keep`
+    // holds those pixels until the copy has been painted.
     void draw_texture(SDL_Texture* texture, int tex_w, int tex_h, SDL_Rect src, Rect dest,
-                      const Transform2D& local, Color tint, const std::uint8_t* pixels = nullptr);
+                      const Transform2D& local, Color tint, const BlitSource& picture = {},
+                      std::shared_ptr<const void> keep = {}, const TextTexture* text = nullptr);
+    bool soft_copy(const BlitSource& picture, SDL_Rect src, const SDL_FRect& dst, Color tint,
+                   std::shared_ptr<const void> keep);
     SDL_Texture* texture_for(const ImageHandle& image);
     const TextTexture* text_texture(Face face, int px, const std::string& text);
+    SDL_Texture* upload(SDL_Surface* glyphs);
+    bool renderer_takes(std::uint32_t format) const;
 
     std::vector<Vec2> circle_points(Vec2 c, float rx, float ry) const;
     std::vector<Vec2> rounded_rect_points(Rect r, float radius) const;
