@@ -207,6 +207,7 @@ void Canvas::begin_frame(int target_w, int target_h) {
     open_.clear();
     dropping_ = 0;
     captures_.clear();
+    lives_.clear();
     group_ = 0;
     write_ = {0, 0, target_w, target_h};
     letterbox_ = Letterbox::fit(target_w, target_h);
@@ -226,6 +227,7 @@ void Canvas::end_frame() {
     open_.clear();
     dropping_ = 0;
     capture_moving_layers();
+    paint_live_layers();
     find_damage();
     paint_damage();
     drain();
@@ -279,13 +281,18 @@ bool Canvas::record(SDL_Rect bounds, std::uint64_t hash, bool whole, std::functi
 void Canvas::find_damage() {
     damage_.reset({0, 0, target_w_, target_h_});
     bool layer_painted = false;
-    for (const auto& [id, layer] : layers_) layer_painted = layer_painted || !layer.content.empty();
+    for (const auto& [id, layer] : layers_) layer_painted = layer_painted || (!layer.live && !layer.content.empty());
     if (force_whole_ || !damage_tracking_ || !retained_ || layer_painted) {
         damage_.add_all();
         force_whole_ = false;
         return;
     }
     for (const SDL_Rect& r : reported_) damage_.add(r);
+    compare(current_, previous_, damage_);
+}
+
+// The comparison itself, for the frame and for each live layer.
+void Canvas::compare(const std::vector<Command>& now_calls, const std::vector<Command>& before_calls, DamageRegion& out) {
     struct Segment {
         std::uint64_t group;
         std::size_t begin, end;
@@ -301,7 +308,7 @@ void Canvas::find_damage() {
         }
         return out;
     };
-    auto now = segments(current_), before = segments(previous_);
+    auto now = segments(now_calls), before = segments(before_calls);
     auto key = [](const Segment& s) { return s.group * 0x9e3779b97f4a7c15ull + s.nth; };
     std::unordered_map<std::uint64_t, std::size_t> earlier;
     for (std::size_t s = 0; s < before.size(); ++s) earlier[key(before[s])] = s;
@@ -309,7 +316,7 @@ void Canvas::find_damage() {
     for (std::size_t s = 0; s < now.size(); ++s) {
         const auto match = earlier.find(key(now[s]));
         if (match == earlier.end()) continue;
-        if (static_cast<std::ptrdiff_t>(match->second) < last) return damage_.add_all();
+        if (static_cast<std::ptrdiff_t>(match->second) < last) return out.add_all();
         last = static_cast<std::ptrdiff_t>(match->second);
         now[s].other = last;
         before[match->second].other = static_cast<std::ptrdiff_t>(s);
@@ -319,43 +326,43 @@ void Canvas::find_damage() {
     };
     for (const Segment& a : before)
         if (a.other < 0) {
-            SDL_Rect all = previous_[a.begin].bounds;
-            drawn(previous_, a, all);
-            damage_.add(all);
+            SDL_Rect all = before_calls[a.begin].bounds;
+            drawn(before_calls, a, all);
+            out.add(all);
         }
-    for (std::size_t s = 0; s < now.size() && !damage_.full(); ++s) {
+    for (std::size_t s = 0; s < now.size() && !out.full(); ++s) {
         const Segment& b = now[s];
-        SDL_Rect all = current_[b.begin].bounds;
+        SDL_Rect all = now_calls[b.begin].bounds;
         if (b.other < 0) {
-            drawn(current_, b, all);
-            damage_.add(all);
+            drawn(now_calls, b, all);
+            out.add(all);
             continue;
         }
         const Segment& a = before[static_cast<std::size_t>(b.other)];
         if (a.end - a.begin == b.end - b.begin) {
             for (std::size_t i = 0; i < b.end - b.begin; ++i) {
-                const Command &old = previous_[a.begin + i], &cur = current_[b.begin + i];
+                const Command &old = before_calls[a.begin + i], &cur = now_calls[b.begin + i];
                 if (old.hash == cur.hash) continue;
-                damage_.add(old.bounds);
-                damage_.add(cur.bounds);
+                out.add(old.bounds);
+                out.add(cur.bounds);
             }
             continue;
         }
-        drawn(previous_, a, all);
-        drawn(current_, b, all);
-        damage_.add(all);
+        drawn(before_calls, a, all);
+        drawn(now_calls, b, all);
+        out.add(all);
     }
     // A call painted in one piece (a scaled picture) that the damage cuts through is damaged
     // whole, which may in turn cut through another.
-    for (int round = 0; round < 8 && !damage_.full() && !damage_.empty(); ++round) {
+    for (int round = 0; round < 8 && !out.full() && !out.empty(); ++round) {
         bool grew = false;
-        for (const Command& c : current_)
-            if (c.whole && damage_.intersects(c.bounds) && !damage_.within_one(c.bounds)) {
-                damage_.add_whole(c.bounds);
+        for (const Command& c : now_calls)
+            if (c.whole && out.intersects(c.bounds) && !out.within_one(c.bounds)) {
+                out.add_whole(c.bounds);
                 grew = true;
             }
         if (!grew) break;
-        if (round == 7) damage_.add_all();
+        if (round == 7) out.add_all();
     }
 }
 
@@ -1091,7 +1098,7 @@ bool Canvas::begin_layer(Layer& layer, Rect area, std::uint64_t key) {
     // A layer inside a layer (or with layers off) is painted with whatever holds it.
     sinks_.push_back(sink_);
     open_.push_back(Open::Still);
-    if (!layers_enabled_ || sinks_.size() > 1) return true;
+    if (!layers_enabled_ || inside_layer()) return true;
     if (!layer.state_) {
         layer.state_ = std::make_shared<Layer::State>();
         layer.state_->id = next_layer_id_++;
@@ -1186,9 +1193,65 @@ void Canvas::begin_moving_layer(Layer& layer, Rect area, std::uint64_t key) {
     open_.back() = Open::Painted;
 }
 
+// Whether a layer opened now lies inside another: a live layer (or one painted in place) lets
+// still layers in.
+bool Canvas::inside_layer() const {
+    return std::any_of(open_.begin(), open_.end() - 1, [](Open o) { return o != Open::Live && o != Open::Through; });
+}
+
+void Canvas::begin_live_layer(Layer& layer, Rect area) {
+    sinks_.push_back(sink_);
+    open_.push_back(Open::Through);
+    if (!layers_enabled_ || !soft_target_ || sinks_.size() > 1) return;
+    if (!layer.state_) {
+        layer.state_ = std::make_shared<Layer::State>();
+        layer.state_->id = next_layer_id_++;
+    }
+    Layer::State& st = *layer.state_;
+    const Vec2 p0 = px({area.x, area.y}), p1 = px({area.x + area.w, area.y + area.h});
+    const SDL_Rect r = intersect({static_cast<int>(std::lround(p0.x)), static_cast<int>(std::lround(p0.y)),
+                                  static_cast<int>(std::lround(p1.x - p0.x)), static_cast<int>(std::lround(p1.y - p0.y))},
+                                 clips_.front());
+    if (empty(r)) return;
+    LayerPixels& pixels = layers_[st.id];
+    const bool same = st.painted && st.live && st.generation == generation_ && st.x == r.x && st.y == r.y && st.w == r.w &&
+                      st.h == r.h && pixels.kept;
+    if (!same) {
+        // Painted whole this frame.
+        pixels.kept = false;
+        pixels.before.clear();
+        pixels.pixels.assign(static_cast<std::size_t>(r.w) * r.h * 4, 0);
+        ++st.renders;
+        ++stats_.layer_renders;
+    }
+    st.live = st.painted = true;
+    st.generation = generation_;
+    st.x = r.x, st.y = r.y, st.w = r.w, st.h = r.h;
+    pixels.live = true;
+    pixels.lifetime = layer.state_;
+    pixels.rect = r;
+    pixels.content.clear();
+    sink_ = &pixels.content;
+    lives_.push_back(st.id);
+    open_.back() = Open::Live;
+}
+
 void Canvas::draw_layer(const Layer& layer) {
     if (!layers_enabled_ || !layer.state_ || !layer.state_->painted || !layers_.contains(layer.state_->id)) return;
     const Layer::State& st = *layer.state_;
+    if (st.live) {
+        // The same call every frame: what changed inside was damaged when it was painted.
+        if (std::find(lives_.begin(), lives_.end(), st.id) == lives_.end()) return;
+        Hasher h;
+        h.add(Op::Layer).add(st.id).add(st.generation).add(SDL_Rect{st.x, st.y, st.w, st.h});
+        const std::uint64_t id = st.id;
+        const SDL_Rect clip = clips_.back();
+        clips_.back() = clips_.front();
+        if (record(intersect(layers_[id].rect, clips_.front()), h.value(), false, [this, id] { paint_layer(id); }))
+            sink_->back().layer = id;
+        clips_.back() = clip;
+        return;
+    }
     if (st.moving) {
         if (!st.shown || skip()) return;
         const SDL_Rect placed{st.x, st.y, st.w, st.h};
@@ -1283,6 +1346,62 @@ void Canvas::paint_layer(std::uint64_t id) {
         SDL_RenderCopy(renderer_, layer.texture, nullptr, &r);
     }
     ++stats_.draw_calls;
+}
+
+// Each live layer drawn this frame is painted again where its content differs from what its
+// pixels hold (all of it when they hold nothing yet, or when a still layer in it is painted
+// anew): in place on the target, from the backdrop, and copied into the layer. The target is
+// damaged there, so those pixels are painted again over the layer's copy.
+void Canvas::paint_live_layers() {
+    for (const std::uint64_t id : lives_) {
+        const auto it = layers_.find(id);
+        if (it == layers_.end() || !soft_target_) continue;
+        LayerPixels& layer = it->second;
+        const SDL_Rect r = layer.rect;
+        DamageRegion changed;
+        changed.reset(r);
+        bool whole = !layer.kept || !damage_tracking_;
+        for (const Command& c : layer.content)
+            if (c.layer != 0 && c.layer != id) {
+                const auto inner = layers_.find(c.layer);
+                whole = whole || (inner != layers_.end() && !inner->second.content.empty());
+            }
+        if (whole) changed.add_all();
+        else compare(layer.content, layer.before, changed);
+        const SDL_Rect on = intersect(r, {0, 0, soft_target_->w, soft_target_->h});
+        for (const SDL_Rect& d : changed.rects()) {
+            const SDL_Rect part = intersect(d, on);
+            if (empty(part)) continue;
+            drain();
+            SDL_RenderFlush(renderer_);
+            write_ = part;
+            SDL_RenderSetClipRect(renderer_, &part);
+            const auto first = std::find_if(layer.content.begin(), layer.content.end(),
+                                             [&](const Command& c) { return SDL_HasIntersection(&c.bounds, &part); });
+            if (first == layer.content.end() || !covers(*first, part)) fill_replacing(part, {0, 0, 0, 255});
+            for (const Command& c : layer.content)
+                if (SDL_HasIntersection(&c.bounds, &part)) run(c);
+            drain();
+            SDL_RenderFlush(renderer_);
+            const auto* from = static_cast<const std::uint8_t*>(soft_target_->pixels);
+            const int pitch = soft_target_->pitch;
+            std::uint8_t* to = layer.pixels.data();
+            paint_rows({part.y, part.y + part.h, static_cast<long long>(part.w) * part.h * kCopyEighths / 8,
+                        [from, pitch, to, r, part](int y0, int y1) {
+                            for (int y = y0; y < y1; ++y)
+                                std::memcpy(to + (static_cast<std::size_t>(y - r.y) * r.w + (part.x - r.x)) * 4,
+                                            from + static_cast<std::size_t>(y) * pitch + part.x * 4,
+                                            static_cast<std::size_t>(part.w) * 4);
+                        }});
+            reported_.push_back(part);
+            stats_.live_pixels += static_cast<long long>(part.w) * part.h;
+        }
+        layer.kept = true;
+        layer.before.swap(layer.content);
+        layer.content.clear();
+    }
+    lives_.clear();
+    write_ = {0, 0, target_w_, target_h_};
 }
 
 // The content of each moving layer drawn this frame is painted into it whole, over clear

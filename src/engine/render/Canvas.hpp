@@ -140,6 +140,14 @@ public:
     // pixels may differ from painting in place by a unit of rounding. With layers off, off a
     // software target, turned or inside another layer, the content is painted in place.
     void begin_moving_layer(Layer& layer, Rect area, std::uint64_t key);
+    // Live layers (see Layer.hpp): every call between this and end_layer() is the layer's
+    // content, drawn every frame. The layer keeps its pixels and paints them again only where
+    // its content changed since the last frame (compared call by call, as the frame's damage
+    // is), so a frame that must paint more of what lies over it copies the rest. Like a still
+    // layer it holds the bottom of the frame, and draw_layer copies it there. Still layers may
+    // be drawn in it. With layers off, off a software target or inside another layer, the
+    // content is painted in place.
+    void begin_live_layer(Layer& layer, Rect area);
 
     // Which part of the scene the following calls draw (the frame loop passes the node).
     void set_group(std::uint64_t group) { group_ = group; }
@@ -166,6 +174,7 @@ public:
         int calls_recorded = 0;
         int calls_painted = 0;
         int layer_renders = 0;
+        long long live_pixels = 0;  // painted again in live layers
     };
     // Counters since the canvas was made; tests use them to see the caches at work.
     const Stats& stats() const { return stats_; }
@@ -216,10 +225,15 @@ private:
         std::vector<Run> runs;
         std::vector<std::uint32_t> row_runs;
         SDL_Rect held{};
+        // Live layers: the content as it was last painted into the pixels.
+        bool live = false;
+        std::vector<Command> before;
     };
-    // What each open begin_layer or begin_moving_layer did, for end_layer to undo.
-    enum class Open : std::uint8_t { Still, InPlace, Painted, Dropped };
+    // What each open begin_layer, begin_moving_layer or begin_live_layer did, for end_layer to
+    // undo.
+    enum class Open : std::uint8_t { Still, InPlace, Painted, Dropped, Live, Through };
 
+    bool inside_layer() const;
     bool skip() const { return dropping_ > 0 || clip_empty_ || opacities_.back() <= 0.0f; }
     Vec2 px(Vec2 local) const { return full_.apply(local); }
     Color faded(Color c) const;
@@ -252,6 +266,8 @@ private:
     bool covers(const Command& c, const SDL_Rect& r) const;
     void paint_moving_layer(std::uint64_t id, SDL_Rect placed);
     void capture_moving_layers();
+    // Paints the parts of each live layer whose content changed into its pixels, and damages them.
+    void paint_live_layers();
     void flush(SDL_Texture* texture = nullptr, Blend blend = Blend::Normal);
 
     // Recording: the bounding box of local points through the transform, grown by `pad`
@@ -259,6 +275,8 @@ private:
     SDL_Rect bounds_of(std::span<const Vec2> local, float pad) const;
     bool record(SDL_Rect bounds, std::uint64_t hash, bool whole, std::function<void()> paint);
     void find_damage();
+    // Adds to `out` where the calls `now` differ from `before` (see find_damage).
+    static void compare(const std::vector<Command>& now, const std::vector<Command>& before, DamageRegion& out);
     void paint_damage();
     void run(const Command& command);
     void release_expired();
@@ -297,6 +315,7 @@ private:
     std::vector<Open> open_;                    // alongside sinks_
     int dropping_ = 0;                          // open moving layers whose content is kept
     std::vector<std::uint64_t> captures_;       // moving layers whose content was drawn this frame
+    std::vector<std::uint64_t> lives_;          // live layers drawn this frame
     std::vector<std::uint8_t> scratch_;         // what lay under a moving layer being painted
     std::vector<SDL_Rect> reported_;
     DamageRegion damage_;
