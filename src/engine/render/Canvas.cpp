@@ -1405,49 +1405,80 @@ void Canvas::paint_live_layers() {
 }
 
 // The content of each moving layer drawn this frame is painted into it whole, over clear
-// pixels, where it lies on the target; what lay there before is put back afterwards.
+// pixels, where it lies on the target; what lay there before is put back afterwards. Copies
+// and the runs are made in row bands.
 void Canvas::capture_moving_layers() {
     for (const std::uint64_t id : captures_) {
         const auto it = layers_.find(id);
         if (it == layers_.end() || !soft_target_) continue;
         LayerPixels& layer = it->second;
         const SDL_Rect r = layer.rect, on = intersect(r, {0, 0, soft_target_->w, soft_target_->h});
-        layer.pixels.assign(static_cast<std::size_t>(r.w) * r.h * 4, 0);
         layer.held = {on.x - r.x, on.y - r.y, on.w, on.h};
+        const std::size_t size = static_cast<std::size_t>(r.w) * r.h * 4;
+        if (on.w == r.w && on.h == r.h) layer.pixels.resize(size);  // every pixel is written below
+        else layer.pixels.assign(size, 0);
         if (!empty(on)) {
             drain();
             SDL_RenderFlush(renderer_);
             auto* target = static_cast<std::uint8_t*>(soft_target_->pixels);
+            const int pitch = soft_target_->pitch;
             const std::size_t row = static_cast<std::size_t>(on.w) * 4;
             scratch_.resize(row * on.h);
-            for (int y = 0; y < on.h; ++y) {
-                std::uint8_t* line = target + static_cast<std::size_t>(on.y + y) * soft_target_->pitch + on.x * 4;
-                std::memcpy(scratch_.data() + y * row, line, row);
-                std::memset(line, 0, row);
-            }
+            std::uint8_t* scratch = scratch_.data();
+            const long long copy = static_cast<long long>(on.w) * on.h * kCopyEighths / 8;
+            paint_rows({0, on.h, copy, [=](int y0, int y1) {
+                            for (int y = y0; y < y1; ++y) {
+                                std::uint8_t* line = target + static_cast<std::size_t>(on.y + y) * pitch + on.x * 4;
+                                std::memcpy(scratch + y * row, line, row);
+                                std::memset(line, 0, row);
+                            }
+                        }});
             write_ = on;
             for (const Command& c : layer.content)
                 if (SDL_HasIntersection(&c.bounds, &on)) run(c);
             drain();
             SDL_RenderFlush(renderer_);
-            for (int y = 0; y < on.h; ++y) {
-                std::uint8_t* line = target + static_cast<std::size_t>(on.y + y) * soft_target_->pitch + on.x * 4;
-                std::memcpy(layer.pixels.data() + ((static_cast<std::size_t>(layer.held.y) + y) * r.w + layer.held.x) * 4, line, row);
-                std::memcpy(line, scratch_.data() + y * row, row);
-            }
+            std::uint8_t* pixels = layer.pixels.data();
+            const SDL_Rect held = layer.held;
+            paint_rows({0, on.h, copy * 2, [=](int y0, int y1) {
+                            for (int y = y0; y < y1; ++y) {
+                                std::uint8_t* line = target + static_cast<std::size_t>(on.y + y) * pitch + on.x * 4;
+                                std::memcpy(pixels + ((static_cast<std::size_t>(held.y) + y) * r.w + held.x) * 4, line, row);
+                                std::memcpy(line, scratch + y * row, row);
+                            }
+                        }});
         }
-        // Row by row, the runs of clear, opaque and see-through pixels.
+        // Row by row, the runs of clear, opaque and see-through pixels: each band of rows makes
+        // its own, joined in order after.
+        auto& pool = BandPool::shared();
+        const int bands = std::clamp(r.h / 16, 1, std::min(BandPool::kMaxBands, 3 * pool.threads()));
+        std::vector<std::vector<Run>> runs(static_cast<std::size_t>(bands));
+        std::vector<std::uint32_t> ends(static_cast<std::size_t>(r.h));  // each row's end in its band
+        const std::uint8_t* pixels = layer.pixels.data();
+        pool.run(bands, [&](int band) {
+            std::vector<Run>& out = runs[static_cast<std::size_t>(band)];
+            for (int y = r.h * band / bands; y < r.h * (band + 1) / bands; ++y) {
+                const std::uint8_t* a = pixels + static_cast<std::size_t>(y) * r.w * 4 + 3;
+                auto kind = [a](int x) -> std::uint8_t { return a[x * 4] == 0 ? 0 : a[x * 4] == 255 ? 1 : 2; };
+                for (int x = 0; x < r.w;) {
+                    const std::uint8_t k = kind(x);
+                    int e = x + 1;
+                    if (k == 1) while (e < r.w && a[e * 4] == 255) ++e;
+                    else if (k == 0) while (e < r.w && a[e * 4] == 0) ++e;
+                    else while (e < r.w && kind(e) == 2) ++e;
+                    out.push_back({static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(e - x), k});
+                    x = e;
+                }
+                ends[static_cast<std::size_t>(y)] = static_cast<std::uint32_t>(out.size());
+            }
+        });
         layer.runs.clear();
         layer.row_runs.assign(1, 0);
-        for (int y = 0; y < r.h; ++y) {
-            const std::uint8_t* p = layer.pixels.data() + static_cast<std::size_t>(y) * r.w * 4;
-            for (int x = 0; x < r.w; ++x) {
-                const std::uint8_t a = p[x * 4 + 3];
-                const std::uint8_t kind = a == 0 ? 0 : a == 255 ? 1 : 2;
-                if (layer.runs.size() > layer.row_runs.back() && layer.runs.back().kind == kind) ++layer.runs.back().n;
-                else layer.runs.push_back({static_cast<std::uint16_t>(x), 1, kind});
-            }
-            layer.row_runs.push_back(static_cast<std::uint32_t>(layer.runs.size()));
+        for (int band = 0; band < bands; ++band) {
+            const auto base = static_cast<std::uint32_t>(layer.runs.size());
+            const auto& part = runs[static_cast<std::size_t>(band)];
+            layer.runs.insert(layer.runs.end(), part.begin(), part.end());
+            for (int y = r.h * band / bands; y < r.h * (band + 1) / bands; ++y) layer.row_runs.push_back(base + ends[static_cast<std::size_t>(y)]);
         }
         layer.content.clear();
         layer.kept = true;
