@@ -387,12 +387,27 @@ void Canvas::paint_damage() {
         const auto first = std::find_if(current_.begin(), current_.end(),
                                          [&](const Command& c) { return SDL_HasIntersection(&c.bounds, &r); });
         if (first == current_.end() || !covers(*first, r)) fill_replacing(r, {0, 0, 0, 255});
-        for (const Command& c : current_) {
+        over_.clear();
+        for (std::size_t i = 0; i < current_.size(); ++i) {
+            const Command& c = current_[i];
+            if (c.moving == 0 || !SDL_HasIntersection(&c.bounds, &r)) continue;
+            const auto it = layers_.find(c.moving);
+            // As paint_moving_layer will paint it.
+            if (it == layers_.end() || !it->second.kept || !soft_target_ || it->second.rect.w != c.placed.w ||
+                it->second.rect.h != c.placed.h)
+                continue;
+            const SDL_Rect placed = c.placed, part = intersect(intersect(placed, c.clip), r);
+            if (!empty(part)) over_.push_back({&it->second, placed, part, i});
+        }
+        for (std::size_t i = 0; i < current_.size(); ++i) {
+            const Command& c = current_[i];
             if (!SDL_HasIntersection(&c.bounds, &r)) continue;
+            painting_ = i;
             run(c);
             ++stats_.calls_painted;
         }
         drain();
+        over_.clear();
     }
     write_ = {0, 0, target_w_, target_h_};
     SDL_RenderFlush(renderer_);
@@ -1258,7 +1273,10 @@ void Canvas::draw_layer(const Layer& layer) {
         Hasher h;
         h.add(Op::Layer).add(st.id).add(st.renders).add(st.generation).add(placed);
         const std::uint64_t id = st.id;
-        record(intersect(placed, clips_.back()), h.value(), false, [this, id, placed] { paint_moving_layer(id, placed); });
+        if (record(intersect(placed, clips_.back()), h.value(), false, [this, id, placed] { paint_moving_layer(id, placed); })) {
+            sink_->back().moving = id;
+            sink_->back().placed = placed;
+        }
         return;
     }
     Hasher h;
@@ -1334,6 +1352,45 @@ void Canvas::paint_layer(std::uint64_t id) {
         auto* to = static_cast<std::uint8_t*>(soft_target_->pixels);
         const int pitch = soft_target_->pitch;
         const std::uint8_t* from = layer.pixels.data();
+        // Where a moving layer painted later copies its own opaque pixels, nothing is copied.
+        std::vector<Over> over;
+        for (const Over& o : over_)
+            if (o.index > painting_ && SDL_HasIntersection(&o.part, &part)) over.push_back(o);
+        if (!over.empty()) {
+            queue({part.y, part.y + part.h, static_cast<long long>(part.w) * part.h * kCopyEighths / 8,
+                   [to, pitch, from, r, part, over = std::move(over)](int y0, int y1) {
+                       std::vector<std::pair<int, int>> skip;
+                       for (int y = y0; y < y1; ++y) {
+                           skip.clear();
+                           for (const Over& o : over) {
+                               if (y < o.part.y || y >= o.part.y + o.part.h) continue;
+                               const int ly = y - o.placed.y;
+                               const int lo = std::max(o.part.x, part.x), hi = std::min(o.part.x + o.part.w, part.x + part.w);
+                               for (std::uint32_t k = o.layer->row_runs[ly]; k < o.layer->row_runs[ly + 1]; ++k) {
+                                   const Run& run = o.layer->runs[k];
+                                   if (run.kind != 1 || run.n < 16) continue;
+                                   const int a = std::max(lo, o.placed.x + run.x), b = std::min(hi, o.placed.x + run.x + run.n);
+                                   if (a < b) skip.emplace_back(a, b);
+                               }
+                           }
+                           std::sort(skip.begin(), skip.end());
+                           auto copy = [&](int a, int b) {
+                               if (a < b)
+                                   std::memcpy(to + static_cast<std::size_t>(y) * pitch + a * 4,
+                                               from + (static_cast<std::size_t>(y - r.y) * r.w + (a - r.x)) * 4,
+                                               static_cast<std::size_t>(b - a) * 4);
+                           };
+                           int x = part.x;
+                           for (const auto& [a, b] : skip) {
+                               copy(x, a);
+                               x = std::max(x, b);
+                           }
+                           copy(x, part.x + part.w);
+                       }
+                   }});
+            ++stats_.draw_calls;
+            return;
+        }
         queue({part.y, part.y + part.h, static_cast<long long>(part.w) * part.h * kCopyEighths / 8,
                [to, pitch, from, r, part](int y0, int y1) {
                    for (int y = y0; y < y1; ++y)

@@ -207,6 +207,8 @@ private:
         SDL_Rect clip{};
         std::function<void()> paint;
         std::uint64_t layer = 0;  // the layer it copies, if that is what it does
+        std::uint64_t moving = 0; // the moving layer it blends, if that is what it does, and where
+        SDL_Rect placed{};
     };
     // A row piece of a moving layer: clear, opaque or see-through pixels.
     struct Run {
@@ -317,6 +319,16 @@ private:
     std::vector<std::uint64_t> captures_;       // moving layers whose content was drawn this frame
     std::vector<std::uint64_t> lives_;          // live layers drawn this frame
     std::vector<std::uint8_t> scratch_;         // what lay under a moving layer being painted
+    // While a damaged rectangle is painted: the moving layers blended over it later (their
+    // placed rectangles, and the part of it they paint), whose opaque runs a layer copied
+    // before them need not copy, and the call being painted.
+    struct Over {
+        const LayerPixels* layer;
+        SDL_Rect placed, part;
+        std::size_t index;
+    };
+    std::vector<Over> over_;
+    std::size_t painting_ = 0;
     std::vector<SDL_Rect> reported_;
     DamageRegion damage_;
     std::uint64_t group_ = 0;
