@@ -396,7 +396,7 @@ void Canvas::paint_damage() {
             if (it == layers_.end() || !it->second.kept || !soft_target_ || it->second.rect.w != c.placed.w ||
                 it->second.rect.h != c.placed.h)
                 continue;
-            const SDL_Rect placed = c.placed, part = intersect(intersect(placed, c.clip), r);
+            const SDL_Rect placed = c.placed, part = intersect(c.bounds, r);
             if (!empty(part)) over_.push_back({&it->second, placed, part, i});
         }
         for (std::size_t i = 0; i < current_.size(); ++i) {
@@ -406,9 +406,11 @@ void Canvas::paint_damage() {
             run(c);
             ++stats_.calls_painted;
         }
-        drain();
         over_.clear();
     }
+    // Every rectangle's calls together: each band paints them in the order they came, each
+    // inside its own rectangle, so rectangles that overlap are painted as one after the other.
+    drain();
     write_ = {0, 0, target_w_, target_h_};
     SDL_RenderFlush(renderer_);
 }
@@ -1273,9 +1275,21 @@ void Canvas::draw_layer(const Layer& layer) {
         Hasher h;
         h.add(Op::Layer).add(st.id).add(st.renders).add(st.generation).add(placed);
         const std::uint64_t id = st.id;
-        if (record(intersect(placed, clips_.back()), h.value(), false, [this, id, placed] { paint_moving_layer(id, placed); })) {
-            sink_->back().moving = id;
-            sink_->back().placed = placed;
+        // Painted this frame, its pixels and boxes are not known yet: drawn whole.
+        const LayerPixels& pixels = layers_[id];
+        const bool boxed = pixels.kept && std::find(captures_.begin(), captures_.end(), id) == captures_.end();
+        const std::vector<SDL_Rect> whole{{0, 0, placed.w, placed.h}};
+        const std::vector<SDL_Rect>& boxes = boxed ? pixels.boxes : whole;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const SDL_Rect box = boxes[i];
+            Hasher hb(h);
+            hb.add(box);
+            const SDL_Rect at{placed.x + box.x, placed.y + box.y, box.w, box.h};
+            if (record(intersect(at, clips_.back()), hb.value(), false,
+                       [this, id, placed, box] { paint_moving_layer(id, placed, box); })) {
+                sink_->back().moving = id;
+                sink_->back().placed = placed;
+            }
         }
         return;
     }
@@ -1405,6 +1419,43 @@ void Canvas::paint_layer(std::uint64_t id) {
     ++stats_.draw_calls;
 }
 
+// The bands of rows that hold pixels that are not clear, each as wide as those pixels reach:
+// bands fewer than 3 clear rows apart are one, and past kMaxBoxes the two whose joined box adds
+// the least clear area are joined.
+std::vector<SDL_Rect> Canvas::boxes_of(const std::vector<Run>& runs, const std::vector<std::uint32_t>& row_runs, int width) {
+    constexpr std::size_t kMaxBoxes = 4;
+    constexpr int kGap = 3;
+    std::vector<SDL_Rect> boxes;
+    const int rows = static_cast<int>(row_runs.size()) - 1;
+    for (int y = 0; y < rows; ++y) {
+        int x0 = width, x1 = 0;
+        for (std::uint32_t k = row_runs[y]; k < row_runs[y + 1]; ++k)
+            if (runs[k].kind != 0) x0 = std::min<int>(x0, runs[k].x), x1 = std::max<int>(x1, runs[k].x + runs[k].n);
+        if (x0 >= x1) continue;
+        if (!boxes.empty() && y - (boxes.back().y + boxes.back().h) < kGap) {
+            SDL_Rect& b = boxes.back();
+            const int left = std::min(b.x, x0), right = std::max(b.x + b.w, x1);
+            b = {left, b.y, right - left, y + 1 - b.y};
+        } else {
+            boxes.push_back({x0, y, x1 - x0, 1});
+        }
+    }
+    while (boxes.size() > kMaxBoxes) {
+        std::size_t best = 0;
+        long long waste = -1;
+        for (std::size_t i = 0; i + 1 < boxes.size(); ++i) {
+            SDL_Rect joined;
+            SDL_UnionRect(&boxes[i], &boxes[i + 1], &joined);
+            const long long w = static_cast<long long>(joined.w) * joined.h - static_cast<long long>(boxes[i].w) * boxes[i].h -
+                                static_cast<long long>(boxes[i + 1].w) * boxes[i + 1].h;
+            if (waste < 0 || w < waste) waste = w, best = i;
+        }
+        SDL_UnionRect(&boxes[best], &boxes[best + 1], &boxes[best]);
+        boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(best) + 1);
+    }
+    return boxes;
+}
+
 // Each live layer drawn this frame is painted again where its content differs from what its
 // pixels hold (all of it when they hold nothing yet, or when a still layer in it is painted
 // anew): in place on the target, from the backdrop, and copied into the layer. The target is
@@ -1426,11 +1477,12 @@ void Canvas::paint_live_layers() {
         if (whole) changed.add_all();
         else compare(layer.content, layer.before, changed);
         const SDL_Rect on = intersect(r, {0, 0, soft_target_->w, soft_target_->h});
+        drain();
+        SDL_RenderFlush(renderer_);
+        // Painted in one go, each rectangle's calls and then its copy: the bands keep that order.
         for (const SDL_Rect& d : changed.rects()) {
             const SDL_Rect part = intersect(d, on);
             if (empty(part)) continue;
-            drain();
-            SDL_RenderFlush(renderer_);
             write_ = part;
             SDL_RenderSetClipRect(renderer_, &part);
             const auto first = std::find_if(layer.content.begin(), layer.content.end(),
@@ -1438,12 +1490,11 @@ void Canvas::paint_live_layers() {
             if (first == layer.content.end() || !covers(*first, part)) fill_replacing(part, {0, 0, 0, 255});
             for (const Command& c : layer.content)
                 if (SDL_HasIntersection(&c.bounds, &part)) run(c);
-            drain();
             SDL_RenderFlush(renderer_);
             const auto* from = static_cast<const std::uint8_t*>(soft_target_->pixels);
             const int pitch = soft_target_->pitch;
             std::uint8_t* to = layer.pixels.data();
-            paint_rows({part.y, part.y + part.h, static_cast<long long>(part.w) * part.h * kCopyEighths / 8,
+            queue({part.y, part.y + part.h, static_cast<long long>(part.w) * part.h * kCopyEighths / 8,
                         [from, pitch, to, r, part](int y0, int y1) {
                             for (int y = y0; y < y1; ++y)
                                 std::memcpy(to + (static_cast<std::size_t>(y - r.y) * r.w + (part.x - r.x)) * 4,
@@ -1453,6 +1504,8 @@ void Canvas::paint_live_layers() {
             reported_.push_back(part);
             stats_.live_pixels += static_cast<long long>(part.w) * part.h;
         }
+        drain();
+        SDL_RenderFlush(renderer_);
         layer.kept = true;
         layer.before.swap(layer.content);
         layer.content.clear();
@@ -1537,6 +1590,7 @@ void Canvas::capture_moving_layers() {
             layer.runs.insert(layer.runs.end(), part.begin(), part.end());
             for (int y = r.h * band / bands; y < r.h * (band + 1) / bands; ++y) layer.row_runs.push_back(base + ends[static_cast<std::size_t>(y)]);
         }
+        layer.boxes = boxes_of(layer.runs, layer.row_runs, r.w);
         layer.content.clear();
         layer.kept = true;
     }
@@ -1545,12 +1599,13 @@ void Canvas::capture_moving_layers() {
 }
 
 // Opaque runs are copied; see-through ones blended, their colour already weighted by alpha.
-void Canvas::paint_moving_layer(std::uint64_t id, SDL_Rect placed) {
+void Canvas::paint_moving_layer(std::uint64_t id, SDL_Rect placed, SDL_Rect box) {
     const auto it = layers_.find(id);
     if (it == layers_.end() || !it->second.kept || !soft_target_) return;
     const LayerPixels& layer = it->second;
     if (layer.rect.w != placed.w || layer.rect.h != placed.h) return;
-    const SDL_Rect part = intersect(intersect(placed, clips_.back()), write_);
+    const SDL_Rect at{placed.x + box.x, placed.y + box.y, box.w, box.h};
+    const SDL_Rect part = intersect(intersect(at, clips_.back()), write_);
     if (empty(part)) return;
     SDL_RenderFlush(renderer_);
     auto* target = static_cast<std::uint8_t*>(soft_target_->pixels);

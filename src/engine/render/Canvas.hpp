@@ -227,6 +227,9 @@ private:
         std::vector<Run> runs;
         std::vector<std::uint32_t> row_runs;
         SDL_Rect held{};
+        // A few rectangles (its own pixels) that hold every pixel that is not clear: it is
+        // drawn, and damages the frame, piece by piece.
+        std::vector<SDL_Rect> boxes;
         // Live layers: the content as it was last painted into the pixels.
         bool live = false;
         std::vector<Command> before;
@@ -266,8 +269,9 @@ private:
     void paint_layer(std::uint64_t id);
     // Whether painting `c` first puts a layer's own pixels over the whole of `r`.
     bool covers(const Command& c, const SDL_Rect& r) const;
-    void paint_moving_layer(std::uint64_t id, SDL_Rect placed);
+    void paint_moving_layer(std::uint64_t id, SDL_Rect placed, SDL_Rect box);
     void capture_moving_layers();
+    static std::vector<SDL_Rect> boxes_of(const std::vector<Run>& runs, const std::vector<std::uint32_t>& row_runs, int width);
     // Paints the parts of each live layer whose content changed into its pixels, and damages them.
     void paint_live_layers();
     void flush(SDL_Texture* texture = nullptr, Blend blend = Blend::Normal);
