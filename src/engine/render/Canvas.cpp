@@ -1284,9 +1284,14 @@ void Canvas::draw_layer(const Layer& layer) {
             const SDL_Rect box = boxes[i];
             Hasher hb(h);
             hb.add(box);
-            const SDL_Rect at{placed.x + box.x, placed.y + box.y, box.w, box.h};
-            if (record(intersect(at, clips_.back()), hb.value(), false,
-                       [this, id, placed, box] { paint_moving_layer(id, placed, box); })) {
+            const SDL_Rect at{placed.x + box.x, placed.y + box.y, box.w, box.h}, seen = intersect(at, clips_.back());
+            // A box out of sight is kept as a call that paints nothing, so that the layer's
+            // calls stay as many and only the boxes that move damage the frame.
+            if (empty(seen)) {
+                sink_->push_back({group_, hb.value(), SDL_Rect{0, 0, 0, 0}, false, full_, opacities_.back(), clips_.back(), [] {}});
+                continue;
+            }
+            if (record(seen, hb.value(), false, [this, id, placed, box] { paint_moving_layer(id, placed, box); })) {
                 sink_->back().moving = id;
                 sink_->back().placed = placed;
             }

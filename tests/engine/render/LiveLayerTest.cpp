@@ -3,6 +3,8 @@
 // it; painted again only where its content changed, and whole when a still layer in it or the
 // target asks for that.
 
+#include <utility>
+
 #include "RenderFixture.hpp"
 
 using namespace render_test;
@@ -24,8 +26,9 @@ protected:
     // The glows' brightness at frame t: each one changes every few frames, on frames of its own.
     static std::uint8_t glow_alpha(int i, int t) { return static_cast<std::uint8_t>(60 + (t + i) / (i + 2) % 4 * 15); }
 
-    // The backdrop (through `lit` and `still` when given) and a wall scrolled by `scroll`.
-    void hall(Canvas& c, int t, float scroll, Layer* lit, Layer* still, int stillKey = 1) {
+    // The backdrop (through `lit` and `still` when given) and a wall scrolled by `scroll`, its
+    // cards through `cards` when given.
+    void hall(Canvas& c, int t, float scroll, Layer* lit, Layer* still, int stillKey = 1, Layer* cards = nullptr) {
         c.set_group(1);
         if (lit) c.begin_live_layer(*lit, {0, 0, kDesignWidth, kDesignHeight});
         if (!still || c.begin_layer(*still, {0, 0, kDesignWidth, kDesignHeight}, stillKey)) {
@@ -51,16 +54,33 @@ protected:
         for (int k = 0; k < 5; ++k) {
             c.set_group(10 + k);
             const float x = 80 + k * 400 - scroll;
+            if (cards) c.begin_moving_layer(cards[k], {x, 270, 320, 290}, static_cast<std::uint64_t>(k % 2));
             c.fill_rect({x + 300, 290, 6, 200}, {8, 6, 18, 120});
             c.fill_rect({x, 280, 300, 200}, Paint::vertical({128, 84, 58, 255}, {86, 54, 40, 255}));
             c.draw_image(pic, {x + 90, 340, 120, 70});
             TextStyle style;
             style.size = 28;
             c.draw_text(k % 2 ? "river stone" : "soft feather", style, {x, 500, 300, 50});
+            if (cards) {
+                c.end_layer();
+                c.draw_layer(cards[k]);
+            }
         }
         c.pop_clip();
         c.set_group(2);
         c.fill_rounded_rect({1500, 40, 300, 80}, 20, {250, 240, 220, 220});
+    }
+    ::testing::AssertionResult Close(const Image& a, const Image& b) {
+        long differing = 0;
+        int worst = 0;
+        for (std::size_t i = 0; i < a.rgba.size(); ++i) {
+            const int d = std::abs(a.rgba[i] - b.rgba[i]);
+            worst = std::max(worst, d);
+            differing += d > 0;
+        }
+        // See-through pixels of a moving layer are blended once instead of call by call.
+        if (worst <= 2 && differing < static_cast<long>(a.rgba.size() / 100)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "worst " << worst << ", " << differing << " bytes differ";
     }
     ImageHandle pic = picture();
 };
@@ -118,6 +138,34 @@ TEST_F(LiveLayers, AStillLayerInItPaintedAnewOrALostTargetPaintsItWhole) {
     EXPECT_EQ(paint(*display, [&](Canvas& c) { hall(c, 5, 40, &lit, &still, 2); }).rgba,
               paint(*whole, [&](Canvas& c) { hall(c, 5, 40, nullptr, nullptr, 2); }).rgba);
     EXPECT_EQ(lit.renders(), 2);
+}
+
+// Cards in moving layers over the live backdrop: the backdrop is not copied under their opaque
+// pixels, and a card damages only the boxes that hold its pixels, not its whole rectangle.
+TEST_F(LiveLayers, MovingLayersOverItLookAsPaintedInPlaceAndDamageOnlyWhatTheyHold) {
+    Layer lit, still, cards[5];
+    Canvas& canvas = display->canvas();
+    int renders[5] = {};
+    bool paintedBefore = true;
+    int checked = 0;
+    for (int t = 0; t < 24; ++t) {
+        const float scroll = t * 31.0f;
+        const Image layered = paint(*display, [&](Canvas& c) { hall(c, t, scroll, &lit, &still, 1, cards); });
+        ASSERT_TRUE(Close(layered, paint(*whole, [&](Canvas& c) { hall(c, t, scroll, nullptr, nullptr); }))) << "frame " << t;
+        // The rows between a card's frame and its caption stay as they were: the damage leaves
+        // them out, but when a card is painted anew (drawn whole that frame, in boxes the next).
+        bool painted = false;
+        for (int k = 0; k < 5; ++k) painted = (std::exchange(renders[k], cards[k].renders()) != cards[k].renders()) || painted;
+        const bool settled = !painted && !paintedBefore;
+        paintedBefore = painted;
+        if (!settled) continue;
+        for (const SDL_Rect& r : canvas.damage().rects()) {
+            const SDL_Rect gap{60, 492, 1560, 5};  // under the frames' shadows, above the captions
+            EXPECT_FALSE(SDL_HasIntersection(&r, &gap)) << "frame " << t << ": " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 12);
 }
 
 }  // namespace
