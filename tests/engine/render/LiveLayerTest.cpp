@@ -168,4 +168,26 @@ TEST_F(LiveLayers, MovingLayersOverItLookAsPaintedInPlaceAndDamageOnlyWhatTheyHo
     EXPECT_GT(checked, 12);
 }
 
+// A window keeps its frame in a texture: there the live layer and the moving ones are painted
+// in place, the still layer in the live one stays a layer, and the frames equal whole ones.
+TEST_F(LiveLayers, InAWindowTheyArePaintedInPlaceAndLookTheSame) {
+    auto madeDamaged = SdlDisplay::create(SdlDisplay::Mode::Window);
+    if (!madeDamaged) GTEST_SKIP() << "no window possible here: " << madeDamaged.error();
+    auto madeWhole = SdlDisplay::create(SdlDisplay::Mode::Window);
+    ASSERT_TRUE(madeWhole) << madeWhole.error();
+    auto window = std::move(*madeDamaged);
+    auto reference = std::move(*madeWhole);
+    reference->canvas().set_damage_tracking(false);
+    reference->canvas().set_layers_enabled(false);
+    Layer lit, still, cards[5];
+    for (int t = 0; t < 4; ++t) {
+        const Image a = paint(*window, [&](Canvas& c) { hall(c, t, t * 31.0f, &lit, &still, 1, cards); });
+        const Image b = paint(*reference, [&](Canvas& c) { hall(c, t, t * 31.0f, nullptr, nullptr); });
+        ASSERT_EQ(a.rgba, b.rgba) << "frame " << t;
+    }
+    EXPECT_EQ(lit.renders(), 0);
+    EXPECT_EQ(cards[0].renders(), 0);
+    EXPECT_EQ(still.renders(), 1);
+}
+
 }  // namespace
