@@ -11,8 +11,8 @@
 // to the node being drawn), each repainted from the black backdrop with every call that
 // touches it, clipped to it; calls outside the damage are not even tessellated. Nothing
 // changed: nothing is painted. The result is the same bytes as painting the whole frame. On a
-// software target a rectangle's pixels are painted by BandPool's workers as well, row band by
-// row band, to the same bytes; upright unscaled copies of text and pictures are among them,
+// software target the rectangles' pixels are painted by BandPool's workers as well, row band by
+// row band, every rectangle in one hand-off, to the same bytes; upright unscaled copies of text and pictures are among them,
 // blended by hand as SDL would (SoftBlit.hpp), so only scaled copies still go to SDL and
 // interrupt the bands. The canvas itself is still used from the main thread only.
 //
@@ -136,9 +136,12 @@ public:
     // another key, size, scale or opacity, a lost target, or a place that shows a part that lay
     // off the target when it was painted), dropped otherwise. The layer is placed on whole
     // pixels at `area` (the content moves with it by less than half a pixel); draw_layer
-    // blends it there, under the clip of the moment, copying its opaque runs. Its see-through
-    // pixels may differ from painting in place by a unit of rounding. With layers off, off a
-    // software target, turned or inside another layer, the content is painted in place.
+    // blends it there, under the clip of the moment, copying its opaque runs, box by box: a
+    // few boxes that hold all its pixels that are not clear, so that moving it damages only
+    // those (the frame it is painted in, it is drawn whole). A layer copied under it leaves out
+    // its long opaque runs, which it copies over anyway. Its see-through pixels may differ from
+    // painting in place by a unit of rounding. With layers off, off a software target, turned
+    // or inside another layer, the content is painted in place.
     void begin_moving_layer(Layer& layer, Rect area, std::uint64_t key);
     // Live layers (see Layer.hpp): every call between this and end_layer() is the layer's
     // content, drawn every frame. The layer keeps its pixels and paints them again only where
