@@ -386,7 +386,9 @@ void Canvas::paint_damage() {
         // layer that covers it anyway.
         const auto first = std::find_if(current_.begin(), current_.end(),
                                          [&](const Command& c) { return SDL_HasIntersection(&c.bounds, &r); });
-        if (first == current_.end() || !covers(*first, r)) fill_replacing(r, {0, 0, 0, 255});
+        bare_ = first != current_.end() && covers(*first, r);
+        first_ = static_cast<std::size_t>(first - current_.begin());
+        if (!bare_) fill_replacing(r, {0, 0, 0, 255});
         over_.clear();
         for (std::size_t i = 0; i < current_.size(); ++i) {
             const Command& c = current_[i];
@@ -407,7 +409,22 @@ void Canvas::paint_damage() {
             ++stats_.calls_painted;
         }
         over_.clear();
+        // Painted over now: no longer what the live layer holds.
+        std::vector<std::pair<std::uint64_t, SDL_Rect>> left;
+        for (const auto& [id, f] : fresh_) {
+            if (!SDL_HasIntersection(&f, &r)) {
+                left.emplace_back(id, f);
+                continue;
+            }
+            const int top = std::max(f.y, r.y), bottom = std::min(f.y + f.h, r.y + r.h);
+            if (f.y < r.y) left.emplace_back(id, SDL_Rect{f.x, f.y, f.w, r.y - f.y});
+            if (f.y + f.h > r.y + r.h) left.emplace_back(id, SDL_Rect{f.x, r.y + r.h, f.w, f.y + f.h - r.y - r.h});
+            if (f.x < r.x) left.emplace_back(id, SDL_Rect{f.x, top, r.x - f.x, bottom - top});
+            if (f.x + f.w > r.x + r.w) left.emplace_back(id, SDL_Rect{r.x + r.w, top, f.x + f.w - r.x - r.w, bottom - top});
+        }
+        fresh_.swap(left);
     }
+    fresh_.clear();
     // Every rectangle's calls together: each band paints them in the order they came, each
     // inside its own rectangle, so rectangles that overlap are painted as one after the other.
     drain();
@@ -1371,16 +1388,23 @@ void Canvas::paint_layer(std::uint64_t id) {
         auto* to = static_cast<std::uint8_t*>(soft_target_->pixels);
         const int pitch = soft_target_->pitch;
         const std::uint8_t* from = layer.pixels.data();
-        // Where a moving layer painted later copies its own opaque pixels, nothing is copied.
+        // Where a moving layer painted later copies its own opaque pixels, nothing is copied;
+        // nor where a live layer was painted in place this frame, when nothing lies under it.
         std::vector<Over> over;
         for (const Over& o : over_)
             if (o.index > painting_ && SDL_HasIntersection(&o.part, &part)) over.push_back(o);
-        if (!over.empty()) {
+        std::vector<SDL_Rect> held;
+        if (layer.live && bare_ && painting_ == first_)
+            for (const auto& [fid, f] : fresh_)
+                if (fid == id && SDL_HasIntersection(&f, &part)) held.push_back(intersect(f, part));
+        if (!over.empty() || !held.empty()) {
             queue({part.y, part.y + part.h, static_cast<long long>(part.w) * part.h * kCopyEighths / 8,
-                   [to, pitch, from, r, part, over = std::move(over)](int y0, int y1) {
+                   [to, pitch, from, r, part, over = std::move(over), held = std::move(held)](int y0, int y1) {
                        std::vector<std::pair<int, int>> skip;
                        for (int y = y0; y < y1; ++y) {
                            skip.clear();
+                           for (const SDL_Rect& f : held)
+                               if (y >= f.y && y < f.y + f.h) skip.emplace_back(f.x, f.x + f.w);
                            for (const Over& o : over) {
                                if (y < o.part.y || y >= o.part.y + o.part.h) continue;
                                const int ly = y - o.placed.y;
@@ -1466,6 +1490,7 @@ std::vector<SDL_Rect> Canvas::boxes_of(const std::vector<Run>& runs, const std::
 // anew): in place on the target, from the backdrop, and copied into the layer. The target is
 // damaged there, so those pixels are painted again over the layer's copy.
 void Canvas::paint_live_layers() {
+    fresh_.clear();
     for (const std::uint64_t id : lives_) {
         const auto it = layers_.find(id);
         if (it == layers_.end() || !soft_target_) continue;
@@ -1507,6 +1532,7 @@ void Canvas::paint_live_layers() {
                                             static_cast<std::size_t>(part.w) * 4);
                         }});
             reported_.push_back(part);
+            fresh_.emplace_back(id, part);
             stats_.live_pixels += static_cast<long long>(part.w) * part.h;
         }
         drain();

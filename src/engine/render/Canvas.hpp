@@ -336,6 +336,12 @@ private:
     };
     std::vector<Over> over_;
     std::size_t painting_ = 0;
+    // The parts of live layers painted in place this frame (their ids and target pixels), which
+    // hold the layer's pixels until a damaged rectangle is painted over them; and whether the
+    // call being painted is the first in its rectangle, with nothing painted under it.
+    std::vector<std::pair<std::uint64_t, SDL_Rect>> fresh_;
+    std::size_t first_ = 0;
+    bool bare_ = false;
     std::vector<SDL_Rect> reported_;
     DamageRegion damage_;
     std::uint64_t group_ = 0;

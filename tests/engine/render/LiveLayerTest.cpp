@@ -168,6 +168,21 @@ TEST_F(LiveLayers, MovingLayersOverItLookAsPaintedInPlaceAndDamageOnlyWhatTheyHo
     EXPECT_GT(checked, 12);
 }
 
+// A frame whose damage starts with something painted under the live layer copies all of the
+// layer there, also where it was painted in place this frame.
+TEST_F(LiveLayers, WhatIsPaintedUnderItIsCoveredByItsCopy) {
+    Layer lit, still;
+    auto frame = [&](Canvas& c, int t, bool layers) {
+        c.set_group(3);
+        c.fill_rect({200, 50, 1200, 500}, {200, 40, 40, 255 - static_cast<std::uint8_t>(t % 2)});
+        hall(c, t, 0, layers ? &lit : nullptr, layers ? &still : nullptr);
+    };
+    for (int t = 0; t < 8; ++t)
+        ASSERT_EQ(paint(*display, [&](Canvas& c) { frame(c, t, true); }).rgba,
+                  paint(*whole, [&](Canvas& c) { frame(c, t, false); }).rgba)
+            << "frame " << t;
+}
+
 // A window keeps its frame in a texture: there the live layer and the moving ones are painted
 // in place, the still layer in the live one stays a layer, and the frames equal whole ones.
 TEST_F(LiveLayers, InAWindowTheyArePaintedInPlaceAndLookTheSame) {
