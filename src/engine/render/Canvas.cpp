@@ -174,6 +174,20 @@ bool contains(const SDL_Rect& outer, const SDL_Rect& r) {
     return r.x >= outer.x && r.y >= outer.y && r.x + r.w <= outer.x + outer.w && r.y + r.h <= outer.y + outer.h;
 }
 
+// Adds to `out` the part of `from` outside `hole`, as up to four rectangles.
+void subtract(const SDL_Rect& from, const SDL_Rect& hole, std::vector<SDL_Rect>& out) {
+    if (from.w <= 0 || from.h <= 0) return;
+    if (!SDL_HasIntersection(&from, &hole)) {
+        out.push_back(from);
+        return;
+    }
+    const int top = std::max(from.y, hole.y), bottom = std::min(from.y + from.h, hole.y + hole.h);
+    if (from.y < hole.y) out.push_back({from.x, from.y, from.w, hole.y - from.y});
+    if (from.y + from.h > hole.y + hole.h) out.push_back({from.x, hole.y + hole.h, from.w, from.y + from.h - hole.y - hole.h});
+    if (from.x < hole.x) out.push_back({from.x, top, hole.x - from.x, bottom - top});
+    if (from.x + from.w > hole.x + hole.w) out.push_back({hole.x + hole.w, top, from.x + from.w - hole.x - hole.w, bottom - top});
+}
+
 }  // namespace
 
 Color Paint::at(Rect box, Vec2 p) const {
@@ -411,16 +425,11 @@ void Canvas::paint_damage() {
         over_.clear();
         // Painted over now: no longer what the live layer holds.
         std::vector<std::pair<std::uint64_t, SDL_Rect>> left;
+        std::vector<SDL_Rect> pieces;
         for (const auto& [id, f] : fresh_) {
-            if (!SDL_HasIntersection(&f, &r)) {
-                left.emplace_back(id, f);
-                continue;
-            }
-            const int top = std::max(f.y, r.y), bottom = std::min(f.y + f.h, r.y + r.h);
-            if (f.y < r.y) left.emplace_back(id, SDL_Rect{f.x, f.y, f.w, r.y - f.y});
-            if (f.y + f.h > r.y + r.h) left.emplace_back(id, SDL_Rect{f.x, r.y + r.h, f.w, f.y + f.h - r.y - r.h});
-            if (f.x < r.x) left.emplace_back(id, SDL_Rect{f.x, top, r.x - f.x, bottom - top});
-            if (f.x + f.w > r.x + r.w) left.emplace_back(id, SDL_Rect{r.x + r.w, top, f.x + f.w - r.x - r.w, bottom - top});
+            pieces.clear();
+            subtract(f, r, pieces);
+            for (const SDL_Rect& p : pieces) left.emplace_back(id, p);
         }
         fresh_.swap(left);
     }
@@ -1546,8 +1555,9 @@ void Canvas::paint_live_layers() {
 }
 
 // The content of each moving layer drawn this frame is painted into it whole, over clear
-// pixels, where it lies on the target; what lay there before is put back afterwards. Copies
-// and the runs are made in row bands.
+// pixels, where it lies on the target. What lay there before is put back afterwards, but where
+// the layer's own call of this frame will paint (it is damaged there). The copy into the layer
+// and its runs are made in row bands together.
 void Canvas::capture_moving_layers() {
     for (const std::uint64_t id : captures_) {
         const auto it = layers_.find(id);
@@ -1558,48 +1568,50 @@ void Canvas::capture_moving_layers() {
         const std::size_t size = static_cast<std::size_t>(r.w) * r.h * 4;
         if (on.w == r.w && on.h == r.h) layer.pixels.resize(size);  // every pixel is written below
         else layer.pixels.assign(size, 0);
+        auto* target = static_cast<std::uint8_t*>(soft_target_->pixels);
+        const int pitch = soft_target_->pitch;
+        std::vector<SDL_Rect> keep;  // what must be put back
         if (!empty(on)) {
             drain();
             SDL_RenderFlush(renderer_);
-            auto* target = static_cast<std::uint8_t*>(soft_target_->pixels);
-            const int pitch = soft_target_->pitch;
-            const std::size_t row = static_cast<std::size_t>(on.w) * 4;
-            scratch_.resize(row * on.h);
+            SDL_Rect painted{0, 0, 0, 0};
+            for (const Command& c : current_)
+                if (c.moving == id) SDL_UnionRect(&painted, &c.bounds, &painted);
+            subtract(on, painted, keep);
+            std::size_t kept = 0;
+            for (const SDL_Rect& k : keep) kept += static_cast<std::size_t>(k.w) * k.h * 4;
+            scratch_.resize(kept);
             std::uint8_t* scratch = scratch_.data();
-            const long long copy = static_cast<long long>(on.w) * on.h * kCopyEighths / 8;
-            paint_rows({0, on.h, copy, [=](int y0, int y1) {
-                            for (int y = y0; y < y1; ++y) {
-                                std::uint8_t* line = target + static_cast<std::size_t>(on.y + y) * pitch + on.x * 4;
-                                std::memcpy(scratch + y * row, line, row);
-                                std::memset(line, 0, row);
-                            }
+            for (const SDL_Rect& k : keep) {
+                for (int y = k.y; y < k.y + k.h; ++y, scratch += k.w * 4)
+                    std::memcpy(scratch, target + static_cast<std::size_t>(y) * pitch + k.x * 4, static_cast<std::size_t>(k.w) * 4);
+            }
+            const std::size_t row = static_cast<std::size_t>(on.w) * 4;
+            paint_rows({on.y, on.y + on.h, static_cast<long long>(on.w) * on.h * kFillEighths / 8, [=](int y0, int y1) {
+                            for (int y = y0; y < y1; ++y) std::memset(target + static_cast<std::size_t>(y) * pitch + on.x * 4, 0, row);
                         }});
             write_ = on;
             for (const Command& c : layer.content)
                 if (SDL_HasIntersection(&c.bounds, &on)) run(c);
             drain();
             SDL_RenderFlush(renderer_);
-            std::uint8_t* pixels = layer.pixels.data();
-            const SDL_Rect held = layer.held;
-            paint_rows({0, on.h, copy * 2, [=](int y0, int y1) {
-                            for (int y = y0; y < y1; ++y) {
-                                std::uint8_t* line = target + static_cast<std::size_t>(on.y + y) * pitch + on.x * 4;
-                                std::memcpy(pixels + ((static_cast<std::size_t>(held.y) + y) * r.w + held.x) * 4, line, row);
-                                std::memcpy(line, scratch + y * row, row);
-                            }
-                        }});
         }
-        // Row by row, the runs of clear, opaque and see-through pixels: each band of rows makes
-        // its own, joined in order after.
+        // Row by row: the pixels copied into the layer, and the runs of clear, opaque and
+        // see-through pixels, each band of rows making its own runs, joined in order after.
         auto& pool = BandPool::shared();
         const int bands = std::clamp(r.h / 16, 1, std::min(BandPool::kMaxBands, 3 * pool.threads()));
         std::vector<std::vector<Run>> runs(static_cast<std::size_t>(bands));
         std::vector<std::uint32_t> ends(static_cast<std::size_t>(r.h));  // each row's end in its band
-        const std::uint8_t* pixels = layer.pixels.data();
+        std::uint8_t* pixels = layer.pixels.data();
+        const SDL_Rect held = layer.held;
         pool.run(bands, [&](int band) {
             std::vector<Run>& out = runs[static_cast<std::size_t>(band)];
             for (int y = r.h * band / bands; y < r.h * (band + 1) / bands; ++y) {
-                const std::uint8_t* a = pixels + static_cast<std::size_t>(y) * r.w * 4 + 3;
+                std::uint8_t* line = pixels + static_cast<std::size_t>(y) * r.w * 4;
+                if (y >= held.y && y < held.y + held.h && held.w > 0)
+                    std::memcpy(line + held.x * 4, target + static_cast<std::size_t>(r.y + y) * pitch + (r.x + held.x) * 4,
+                                static_cast<std::size_t>(held.w) * 4);
+                const std::uint8_t* a = line + 3;
                 auto kind = [a](int x) -> std::uint8_t { return a[x * 4] == 0 ? 0 : a[x * 4] == 255 ? 1 : 2; };
                 for (int x = 0; x < r.w;) {
                     const std::uint8_t k = kind(x);
@@ -1613,6 +1625,11 @@ void Canvas::capture_moving_layers() {
                 ends[static_cast<std::size_t>(y)] = static_cast<std::uint32_t>(out.size());
             }
         });
+        const std::uint8_t* scratch = scratch_.data();
+        for (const SDL_Rect& k : keep) {
+            for (int y = k.y; y < k.y + k.h; ++y, scratch += k.w * 4)
+                std::memcpy(target + static_cast<std::size_t>(y) * pitch + k.x * 4, scratch, static_cast<std::size_t>(k.w) * 4);
+        }
         layer.runs.clear();
         layer.row_runs.assign(1, 0);
         for (int band = 0; band < bands; ++band) {
