@@ -1497,7 +1497,8 @@ std::vector<SDL_Rect> Canvas::boxes_of(const std::vector<Run>& runs, const std::
 // Each live layer drawn this frame is painted again where its content differs from what its
 // pixels hold (all of it when they hold nothing yet, or when a still layer in it is painted
 // anew): in place on the target, from the backdrop, and copied into the layer. The target is
-// damaged there, so those pixels are painted again over the layer's copy.
+// damaged there; where the layer's copy is the first thing painted, those pixels are left as
+// they are (see fresh_), the rest of the frame is painted over them.
 void Canvas::paint_live_layers() {
     fresh_.clear();
     for (const std::uint64_t id : lives_) {
