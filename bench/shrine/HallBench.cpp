@@ -100,8 +100,12 @@ public:
         app::RegisterScenes(engine_->scenes());
         engine_->load_scene(SceneName::ShrineMeditationHall);
         Run(3);  // the list fills after half a second, the door closes
-        list_ = engine_->scene_root()->find_descendant("m_paintingsList")->get<engine::ui::RecyclingList>();
+        engine::core::Node* wall = engine_->scene_root()->find_descendant("m_paintingsList");
+        list_ = wall->get<engine::ui::RecyclingList>();
         if (!list_ || list_->count() != kPaintings) std::abort();
+        // As in the game's window: a card shows its picture as soon as the worker has made it
+        // (headless, the feeder would wait for it at a frame fixed in advance).
+        wall->get<ViewPaintingsManager>()->showWhenMade = true;
     }
     ~Hall() { engine_.reset(); }
     void Run(double seconds) {

@@ -33,14 +33,16 @@ namespace {
 constexpr Rect kDoorFrame{1660, 300, 200, 480};
 constexpr float kDoorUnits = 200 / 0.3f;  // design units per door unit: 0.3 slides the leaf its width
 
-// The hall, its still part painted once into a layer, and its door as the door node's
-// position says.
+// The hall, its still part painted once into a layer, its lanterns and its door as the door
+// node's position says: all of it the lit backdrop, a live layer painted again only where a
+// lantern's glow or the door changes, so that the wall of cards scrolling over it copies it.
 class PaintingHallView : public engine::core::Controller {
 public:
     Node* door = nullptr;
     void render(Canvas& c) override {
         const float time = static_cast<float>(engine().clock().time());
         const engine::render::Rect area{0, 0, 1920, 1080};
+        c.begin_live_layer(lit_, area);
         if (c.begin_layer(still_, area, 1)) {
             ShrineArt::PaintingHallStill(c, area);
             c.end_layer();
@@ -48,10 +50,12 @@ public:
         c.draw_layer(still_);
         ShrineArt::PaintingHallLanterns(c, area, time);
         ShrineArt::HallDoor(c, kDoorFrame, door ? -door->local_position.x * kDoorUnits : 0);
+        c.end_layer();
+        c.draw_layer(lit_);
     }
 
 private:
-    engine::render::Layer still_;
+    engine::render::Layer still_, lit_;
 };
 
 std::vector<std::string> BrushNames() {

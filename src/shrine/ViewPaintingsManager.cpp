@@ -8,7 +8,7 @@
 #include "core/state/UserData.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Node.hpp"
-#include "engine/image/Resize.hpp"
+#include "engine/image/PngRowDecoder.hpp"
 #include "engine/render/ImageHandle.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RecyclingList.hpp"
@@ -61,29 +61,34 @@ void ViewPaintingsManager::start() {
 
 void ViewPaintingsManager::update() { MakePictures(); }
 
-// One band a frame, for the oldest picture waiting: rows decoded, or rows scaled once it is.
+// The pictures made since the last frame are shown, in the order they were asked for; headless,
+// each at its frame.
 void ViewPaintingsManager::MakePictures() {
+    ++frame_;
     if (pictures_.empty()) return;
-    PictureJob& job = pictures_.front();
-    if (!job.decoded) {
-        auto finished = job.decoder.decode_rows(kDecodeRowsPerFrame);
-        if (!finished) {  // a broken file: the card keeps the template's look
-            pictures_.pop_front();
-            return;
-        }
-        if (!*finished) return;
-        job.decoded = job.decoder.take();
-        job.scaled = engine::image::Image(kPictureWidth, kPictureHeight);
+    for (auto& made : maker_.take())
+        for (PictureJob& job : pictures_)
+            if (job.ticket == made.ticket) job.made = std::move(made);
+    const bool whenMade = showWhenMade.value_or(!engine().headless());
+    auto show = [this](PictureJob& job) {
+        if (!job.made || !job.made->ok) return;  // nothing came of it: the card keeps the template look
+        ++decodedPictures;
+        job.holder->backgroundImage->preserve_aspect = false;
+        job.holder->backgroundImage->set_sprite({job.file, engine::render::ImageHandle(std::move(job.made->picture)), {}});
+    };
+    if (whenMade) {
+        std::erase_if(pictures_, [&show](PictureJob& job) {
+            if (job.made) show(job);
+            return job.made.has_value();
+        });
         return;
     }
-    const int end = std::min(job.scaledRows + kScaleRowsPerFrame, kPictureHeight);
-    engine::image::resize_bilinear_rows(*job.decoded, job.scaled, job.scaledRows, end);
-    job.scaledRows = end;
-    if (end < kPictureHeight) return;
-    ++decodedPictures;
-    job.holder->backgroundImage->preserve_aspect = false;
-    job.holder->backgroundImage->set_sprite({job.file, engine::render::ImageHandle(std::move(job.scaled)), {}});
-    pictures_.pop_front();
+    while (!pictures_.empty() && pictures_.front().frame <= frame_) {
+        PictureJob& job = pictures_.front();
+        if (!job.made) job.made = maker_.wait(job.ticket);
+        show(job);
+        pictures_.pop_front();
+    }
 }
 
 void ViewPaintingsManager::RetrieveDataAndUpdate(int count) {
@@ -125,12 +130,20 @@ void ViewPaintingsManager::UpdateViewsHolder(MyListItemViewsHolder& holder) {
     if (painting.bytes.empty()) return;
     if (holder.paintingUI) holder.paintingUI->SetValues(painting);
     if (holder.backgroundImage) {
-        // A recycled view may still be making the picture of the painting it showed before.
+        // A recycled view may still be waiting for the picture of the painting it showed before.
         MyListItemViewsHolder* self = &holder;
-        std::erase_if(pictures_, [self](const PictureJob& job) { return job.holder == self; });
-        if (auto decoder = engine::image::PngRowDecoder::open(painting.bytes)) {
+        std::erase_if(pictures_, [this, self](const PictureJob& job) {
+            if (job.holder == self) maker_.cancel(job.ticket);
+            return job.holder == self;
+        });
+        if (auto size = engine::image::PngRowDecoder::size_of(painting.bytes)) {
             holder.backgroundImage->set_sprite(loadingPicture);
-            pictures_.push_back({self, painting.file, std::move(*decoder), std::nullopt, {}, 0});
+            // Headless, after the one before it, at a band of rows a frame.
+            const long long start = std::max(frame_, pictures_.empty() ? 0 : pictures_.back().frame) + 1;
+            const auto bands = [](int rows, int band) { return static_cast<long long>((std::max(rows, 1) + band - 1) / band); };
+            const long long frames = bands(size->height, kDecodeRowsPerFrame) + bands(kPictureHeight, kScaleRowsPerFrame);
+            const std::uint64_t ticket = maker_.ask(painting.bytes, kPictureWidth, kPictureHeight);
+            pictures_.push_back({self, painting.file, ticket, start + frames - 1, std::nullopt});
         }
     }
     std::string words;

@@ -49,6 +49,19 @@ Result<PngRowDecoder> PngRowDecoder::open(std::span<const std::uint8_t> bytes) {
     return d;
 }
 
+Result<PngRowDecoder::Size> PngRowDecoder::size_of(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return Error::corrupt("decode_png: no data");
+    std::unique_ptr<spng_ctx, CtxDeleter> ctx(spng_ctx_new(0));
+    if (!ctx) return Error::failed("decode_png: out of memory");
+    spng_set_image_limits(ctx.get(), kMaxSide, kMaxSide);
+    spng_set_chunk_limits(ctx.get(), 64u << 20, 64u << 20);
+    if (int rc = spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size())) return corrupt(rc);
+    spng_ihdr ihdr{};
+    if (int rc = spng_get_ihdr(ctx.get(), &ihdr)) return corrupt(rc);
+    if (std::size_t{ihdr.width} * ihdr.height > kMaxPixels) return Error::corrupt("decode_png: picture too large");
+    return Size{static_cast<int>(ihdr.width), static_cast<int>(ihdr.height)};
+}
+
 Result<bool> PngRowDecoder::decode_rows(int rows) {
     const std::size_t stride = static_cast<std::size_t>(image_.width) * 4;
     for (int i = 0; i < rows && !done_; ++i) {

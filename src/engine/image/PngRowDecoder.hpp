@@ -19,6 +19,12 @@ class PngRowDecoder {
 public:
     // Reads the header; the picture is decoded by decode_rows().
     static data::Result<PngRowDecoder> open(std::span<const std::uint8_t> bytes);
+    struct Size {
+        int width = 0, height = 0;
+    };
+    // Only the header, read in place: what open() would make of it, without a copy of the
+    // bytes or the picture's memory.
+    static data::Result<Size> size_of(std::span<const std::uint8_t> bytes);
 
     PngRowDecoder(PngRowDecoder&&) noexcept;
     PngRowDecoder& operator=(PngRowDecoder&&) noexcept;

@@ -174,6 +174,20 @@ bool contains(const SDL_Rect& outer, const SDL_Rect& r) {
     return r.x >= outer.x && r.y >= outer.y && r.x + r.w <= outer.x + outer.w && r.y + r.h <= outer.y + outer.h;
 }
 
+// Adds to `out` the part of `from` outside `hole`, as up to four rectangles.
+void subtract(const SDL_Rect& from, const SDL_Rect& hole, std::vector<SDL_Rect>& out) {
+    if (from.w <= 0 || from.h <= 0) return;
+    if (!SDL_HasIntersection(&from, &hole)) {
+        out.push_back(from);
+        return;
+    }
+    const int top = std::max(from.y, hole.y), bottom = std::min(from.y + from.h, hole.y + hole.h);
+    if (from.y < hole.y) out.push_back({from.x, from.y, from.w, hole.y - from.y});
+    if (from.y + from.h > hole.y + hole.h) out.push_back({from.x, hole.y + hole.h, from.w, from.y + from.h - hole.y - hole.h});
+    if (from.x < hole.x) out.push_back({from.x, top, hole.x - from.x, bottom - top});
+    if (from.x + from.w > hole.x + hole.w) out.push_back({hole.x + hole.w, top, from.x + from.w - hole.x - hole.w, bottom - top});
+}
+
 }  // namespace
 
 Color Paint::at(Rect box, Vec2 p) const {
@@ -207,6 +221,7 @@ void Canvas::begin_frame(int target_w, int target_h) {
     open_.clear();
     dropping_ = 0;
     captures_.clear();
+    lives_.clear();
     group_ = 0;
     write_ = {0, 0, target_w, target_h};
     letterbox_ = Letterbox::fit(target_w, target_h);
@@ -226,6 +241,7 @@ void Canvas::end_frame() {
     open_.clear();
     dropping_ = 0;
     capture_moving_layers();
+    paint_live_layers();
     find_damage();
     paint_damage();
     drain();
@@ -279,13 +295,18 @@ bool Canvas::record(SDL_Rect bounds, std::uint64_t hash, bool whole, std::functi
 void Canvas::find_damage() {
     damage_.reset({0, 0, target_w_, target_h_});
     bool layer_painted = false;
-    for (const auto& [id, layer] : layers_) layer_painted = layer_painted || !layer.content.empty();
+    for (const auto& [id, layer] : layers_) layer_painted = layer_painted || (!layer.live && !layer.content.empty());
     if (force_whole_ || !damage_tracking_ || !retained_ || layer_painted) {
         damage_.add_all();
         force_whole_ = false;
         return;
     }
     for (const SDL_Rect& r : reported_) damage_.add(r);
+    compare(current_, previous_, damage_);
+}
+
+// The comparison itself, for the frame and for each live layer.
+void Canvas::compare(const std::vector<Command>& now_calls, const std::vector<Command>& before_calls, DamageRegion& out) {
     struct Segment {
         std::uint64_t group;
         std::size_t begin, end;
@@ -301,7 +322,7 @@ void Canvas::find_damage() {
         }
         return out;
     };
-    auto now = segments(current_), before = segments(previous_);
+    auto now = segments(now_calls), before = segments(before_calls);
     auto key = [](const Segment& s) { return s.group * 0x9e3779b97f4a7c15ull + s.nth; };
     std::unordered_map<std::uint64_t, std::size_t> earlier;
     for (std::size_t s = 0; s < before.size(); ++s) earlier[key(before[s])] = s;
@@ -309,7 +330,7 @@ void Canvas::find_damage() {
     for (std::size_t s = 0; s < now.size(); ++s) {
         const auto match = earlier.find(key(now[s]));
         if (match == earlier.end()) continue;
-        if (static_cast<std::ptrdiff_t>(match->second) < last) return damage_.add_all();
+        if (static_cast<std::ptrdiff_t>(match->second) < last) return out.add_all();
         last = static_cast<std::ptrdiff_t>(match->second);
         now[s].other = last;
         before[match->second].other = static_cast<std::ptrdiff_t>(s);
@@ -319,43 +340,43 @@ void Canvas::find_damage() {
     };
     for (const Segment& a : before)
         if (a.other < 0) {
-            SDL_Rect all = previous_[a.begin].bounds;
-            drawn(previous_, a, all);
-            damage_.add(all);
+            SDL_Rect all = before_calls[a.begin].bounds;
+            drawn(before_calls, a, all);
+            out.add(all);
         }
-    for (std::size_t s = 0; s < now.size() && !damage_.full(); ++s) {
+    for (std::size_t s = 0; s < now.size() && !out.full(); ++s) {
         const Segment& b = now[s];
-        SDL_Rect all = current_[b.begin].bounds;
+        SDL_Rect all = now_calls[b.begin].bounds;
         if (b.other < 0) {
-            drawn(current_, b, all);
-            damage_.add(all);
+            drawn(now_calls, b, all);
+            out.add(all);
             continue;
         }
         const Segment& a = before[static_cast<std::size_t>(b.other)];
         if (a.end - a.begin == b.end - b.begin) {
             for (std::size_t i = 0; i < b.end - b.begin; ++i) {
-                const Command &old = previous_[a.begin + i], &cur = current_[b.begin + i];
+                const Command &old = before_calls[a.begin + i], &cur = now_calls[b.begin + i];
                 if (old.hash == cur.hash) continue;
-                damage_.add(old.bounds);
-                damage_.add(cur.bounds);
+                out.add(old.bounds);
+                out.add(cur.bounds);
             }
             continue;
         }
-        drawn(previous_, a, all);
-        drawn(current_, b, all);
-        damage_.add(all);
+        drawn(before_calls, a, all);
+        drawn(now_calls, b, all);
+        out.add(all);
     }
     // A call painted in one piece (a scaled picture) that the damage cuts through is damaged
     // whole, which may in turn cut through another.
-    for (int round = 0; round < 8 && !damage_.full() && !damage_.empty(); ++round) {
+    for (int round = 0; round < 8 && !out.full() && !out.empty(); ++round) {
         bool grew = false;
-        for (const Command& c : current_)
-            if (c.whole && damage_.intersects(c.bounds) && !damage_.within_one(c.bounds)) {
-                damage_.add_whole(c.bounds);
+        for (const Command& c : now_calls)
+            if (c.whole && out.intersects(c.bounds) && !out.within_one(c.bounds)) {
+                out.add_whole(c.bounds);
                 grew = true;
             }
         if (!grew) break;
-        if (round == 7) damage_.add_all();
+        if (round == 7) out.add_all();
     }
 }
 
@@ -379,14 +400,43 @@ void Canvas::paint_damage() {
         // layer that covers it anyway.
         const auto first = std::find_if(current_.begin(), current_.end(),
                                          [&](const Command& c) { return SDL_HasIntersection(&c.bounds, &r); });
-        if (first == current_.end() || !covers(*first, r)) fill_replacing(r, {0, 0, 0, 255});
-        for (const Command& c : current_) {
+        bare_ = first != current_.end() && covers(*first, r);
+        first_ = static_cast<std::size_t>(first - current_.begin());
+        if (!bare_) fill_replacing(r, {0, 0, 0, 255});
+        over_.clear();
+        for (std::size_t i = 0; i < current_.size(); ++i) {
+            const Command& c = current_[i];
+            if (c.moving == 0 || !SDL_HasIntersection(&c.bounds, &r)) continue;
+            const auto it = layers_.find(c.moving);
+            // As paint_moving_layer will paint it.
+            if (it == layers_.end() || !it->second.kept || !soft_target_ || it->second.rect.w != c.placed.w ||
+                it->second.rect.h != c.placed.h)
+                continue;
+            const SDL_Rect placed = c.placed, part = intersect(c.bounds, r);
+            if (!empty(part)) over_.push_back({&it->second, placed, part, i});
+        }
+        for (std::size_t i = 0; i < current_.size(); ++i) {
+            const Command& c = current_[i];
             if (!SDL_HasIntersection(&c.bounds, &r)) continue;
+            painting_ = i;
             run(c);
             ++stats_.calls_painted;
         }
-        drain();
+        over_.clear();
+        // Painted over now: no longer what the live layer holds.
+        std::vector<std::pair<std::uint64_t, SDL_Rect>> left;
+        std::vector<SDL_Rect> pieces;
+        for (const auto& [id, f] : fresh_) {
+            pieces.clear();
+            subtract(f, r, pieces);
+            for (const SDL_Rect& p : pieces) left.emplace_back(id, p);
+        }
+        fresh_.swap(left);
     }
+    fresh_.clear();
+    // Every rectangle's calls together: each band paints them in the order they came, each
+    // inside its own rectangle, so rectangles that overlap are painted as one after the other.
+    drain();
     write_ = {0, 0, target_w_, target_h_};
     SDL_RenderFlush(renderer_);
 }
@@ -1091,7 +1141,7 @@ bool Canvas::begin_layer(Layer& layer, Rect area, std::uint64_t key) {
     // A layer inside a layer (or with layers off) is painted with whatever holds it.
     sinks_.push_back(sink_);
     open_.push_back(Open::Still);
-    if (!layers_enabled_ || sinks_.size() > 1) return true;
+    if (!layers_enabled_ || inside_layer()) return true;
     if (!layer.state_) {
         layer.state_ = std::make_shared<Layer::State>();
         layer.state_->id = next_layer_id_++;
@@ -1186,16 +1236,92 @@ void Canvas::begin_moving_layer(Layer& layer, Rect area, std::uint64_t key) {
     open_.back() = Open::Painted;
 }
 
+// Whether a layer opened now lies inside another: a live layer (or one painted in place) lets
+// still layers in.
+bool Canvas::inside_layer() const {
+    return std::any_of(open_.begin(), open_.end() - 1, [](Open o) { return o != Open::Live && o != Open::Through; });
+}
+
+void Canvas::begin_live_layer(Layer& layer, Rect area) {
+    sinks_.push_back(sink_);
+    open_.push_back(Open::Through);
+    if (!layers_enabled_ || !soft_target_ || sinks_.size() > 1) return;
+    if (!layer.state_) {
+        layer.state_ = std::make_shared<Layer::State>();
+        layer.state_->id = next_layer_id_++;
+    }
+    Layer::State& st = *layer.state_;
+    const Vec2 p0 = px({area.x, area.y}), p1 = px({area.x + area.w, area.y + area.h});
+    const SDL_Rect r = intersect({static_cast<int>(std::lround(p0.x)), static_cast<int>(std::lround(p0.y)),
+                                  static_cast<int>(std::lround(p1.x - p0.x)), static_cast<int>(std::lround(p1.y - p0.y))},
+                                 clips_.front());
+    if (empty(r)) return;
+    LayerPixels& pixels = layers_[st.id];
+    const bool same = st.painted && st.live && st.generation == generation_ && st.x == r.x && st.y == r.y && st.w == r.w &&
+                      st.h == r.h && pixels.kept;
+    if (!same) {
+        // Painted whole this frame.
+        pixels.kept = false;
+        pixels.before.clear();
+        pixels.pixels.assign(static_cast<std::size_t>(r.w) * r.h * 4, 0);
+        ++st.renders;
+        ++stats_.layer_renders;
+    }
+    st.live = st.painted = true;
+    st.generation = generation_;
+    st.x = r.x, st.y = r.y, st.w = r.w, st.h = r.h;
+    pixels.live = true;
+    pixels.lifetime = layer.state_;
+    pixels.rect = r;
+    pixels.content.clear();
+    sink_ = &pixels.content;
+    lives_.push_back(st.id);
+    open_.back() = Open::Live;
+}
+
 void Canvas::draw_layer(const Layer& layer) {
     if (!layers_enabled_ || !layer.state_ || !layer.state_->painted || !layers_.contains(layer.state_->id)) return;
     const Layer::State& st = *layer.state_;
+    if (st.live) {
+        // The same call every frame: what changed inside was damaged when it was painted.
+        if (std::find(lives_.begin(), lives_.end(), st.id) == lives_.end()) return;
+        Hasher h;
+        h.add(Op::Layer).add(st.id).add(st.generation).add(SDL_Rect{st.x, st.y, st.w, st.h});
+        const std::uint64_t id = st.id;
+        const SDL_Rect clip = clips_.back();
+        clips_.back() = clips_.front();
+        if (record(intersect(layers_[id].rect, clips_.front()), h.value(), false, [this, id] { paint_layer(id); }))
+            sink_->back().layer = id;
+        clips_.back() = clip;
+        return;
+    }
     if (st.moving) {
         if (!st.shown || skip()) return;
         const SDL_Rect placed{st.x, st.y, st.w, st.h};
         Hasher h;
         h.add(Op::Layer).add(st.id).add(st.renders).add(st.generation).add(placed);
         const std::uint64_t id = st.id;
-        record(intersect(placed, clips_.back()), h.value(), false, [this, id, placed] { paint_moving_layer(id, placed); });
+        // Painted this frame, its pixels and boxes are not known yet: drawn whole.
+        const LayerPixels& pixels = layers_[id];
+        const bool boxed = pixels.kept && std::find(captures_.begin(), captures_.end(), id) == captures_.end();
+        const std::vector<SDL_Rect> whole{{0, 0, placed.w, placed.h}};
+        const std::vector<SDL_Rect>& boxes = boxed ? pixels.boxes : whole;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const SDL_Rect box = boxes[i];
+            Hasher hb(h);
+            hb.add(box);
+            const SDL_Rect at{placed.x + box.x, placed.y + box.y, box.w, box.h}, seen = intersect(at, clips_.back());
+            // A box out of sight is kept as a call that paints nothing, so that the layer's
+            // calls stay as many and only the boxes that move damage the frame.
+            if (empty(seen)) {
+                sink_->push_back({group_, hb.value(), SDL_Rect{0, 0, 0, 0}, false, full_, opacities_.back(), clips_.back(), [] {}});
+                continue;
+            }
+            if (record(seen, hb.value(), false, [this, id, placed, box] { paint_moving_layer(id, placed, box); })) {
+                sink_->back().moving = id;
+                sink_->back().placed = placed;
+            }
+        }
         return;
     }
     Hasher h;
@@ -1271,6 +1397,52 @@ void Canvas::paint_layer(std::uint64_t id) {
         auto* to = static_cast<std::uint8_t*>(soft_target_->pixels);
         const int pitch = soft_target_->pitch;
         const std::uint8_t* from = layer.pixels.data();
+        // Where a moving layer painted later copies its own opaque pixels, nothing is copied;
+        // nor where a live layer was painted in place this frame, when nothing lies under it.
+        std::vector<Over> over;
+        for (const Over& o : over_)
+            if (o.index > painting_ && SDL_HasIntersection(&o.part, &part)) over.push_back(o);
+        std::vector<SDL_Rect> held;
+        if (layer.live && bare_ && painting_ == first_)
+            for (const auto& [fid, f] : fresh_)
+                if (fid == id && SDL_HasIntersection(&f, &part)) held.push_back(intersect(f, part));
+        if (!over.empty() || !held.empty()) {
+            queue({part.y, part.y + part.h, static_cast<long long>(part.w) * part.h * kCopyEighths / 8,
+                   [to, pitch, from, r, part, over = std::move(over), held = std::move(held)](int y0, int y1) {
+                       std::vector<std::pair<int, int>> skip;
+                       for (int y = y0; y < y1; ++y) {
+                           skip.clear();
+                           for (const SDL_Rect& f : held)
+                               if (y >= f.y && y < f.y + f.h) skip.emplace_back(f.x, f.x + f.w);
+                           for (const Over& o : over) {
+                               if (y < o.part.y || y >= o.part.y + o.part.h) continue;
+                               const int ly = y - o.placed.y;
+                               const int lo = std::max(o.part.x, part.x), hi = std::min(o.part.x + o.part.w, part.x + part.w);
+                               for (std::uint32_t k = o.layer->row_runs[ly]; k < o.layer->row_runs[ly + 1]; ++k) {
+                                   const Run& run = o.layer->runs[k];
+                                   if (run.kind != 1 || run.n < 16) continue;
+                                   const int a = std::max(lo, o.placed.x + run.x), b = std::min(hi, o.placed.x + run.x + run.n);
+                                   if (a < b) skip.emplace_back(a, b);
+                               }
+                           }
+                           std::sort(skip.begin(), skip.end());
+                           auto copy = [&](int a, int b) {
+                               if (a < b)
+                                   std::memcpy(to + static_cast<std::size_t>(y) * pitch + a * 4,
+                                               from + (static_cast<std::size_t>(y - r.y) * r.w + (a - r.x)) * 4,
+                                               static_cast<std::size_t>(b - a) * 4);
+                           };
+                           int x = part.x;
+                           for (const auto& [a, b] : skip) {
+                               copy(x, a);
+                               x = std::max(x, b);
+                           }
+                           copy(x, part.x + part.w);
+                       }
+                   }});
+            ++stats_.draw_calls;
+            return;
+        }
         queue({part.y, part.y + part.h, static_cast<long long>(part.w) * part.h * kCopyEighths / 8,
                [to, pitch, from, r, part](int y0, int y1) {
                    for (int y = y0; y < y1; ++y)
@@ -1285,51 +1457,189 @@ void Canvas::paint_layer(std::uint64_t id) {
     ++stats_.draw_calls;
 }
 
+// The bands of rows that hold pixels that are not clear, each as wide as those pixels reach:
+// bands fewer than 3 clear rows apart are one, and past kMaxBoxes the two whose joined box adds
+// the least clear area are joined.
+std::vector<SDL_Rect> Canvas::boxes_of(const std::vector<Run>& runs, const std::vector<std::uint32_t>& row_runs, int width) {
+    constexpr std::size_t kMaxBoxes = 4;
+    constexpr int kGap = 3;
+    std::vector<SDL_Rect> boxes;
+    const int rows = static_cast<int>(row_runs.size()) - 1;
+    for (int y = 0; y < rows; ++y) {
+        int x0 = width, x1 = 0;
+        for (std::uint32_t k = row_runs[y]; k < row_runs[y + 1]; ++k)
+            if (runs[k].kind != 0) x0 = std::min<int>(x0, runs[k].x), x1 = std::max<int>(x1, runs[k].x + runs[k].n);
+        if (x0 >= x1) continue;
+        if (!boxes.empty() && y - (boxes.back().y + boxes.back().h) < kGap) {
+            SDL_Rect& b = boxes.back();
+            const int left = std::min(b.x, x0), right = std::max(b.x + b.w, x1);
+            b = {left, b.y, right - left, y + 1 - b.y};
+        } else {
+            boxes.push_back({x0, y, x1 - x0, 1});
+        }
+    }
+    while (boxes.size() > kMaxBoxes) {
+        std::size_t best = 0;
+        long long waste = -1;
+        for (std::size_t i = 0; i + 1 < boxes.size(); ++i) {
+            SDL_Rect joined;
+            SDL_UnionRect(&boxes[i], &boxes[i + 1], &joined);
+            const long long w = static_cast<long long>(joined.w) * joined.h - static_cast<long long>(boxes[i].w) * boxes[i].h -
+                                static_cast<long long>(boxes[i + 1].w) * boxes[i + 1].h;
+            if (waste < 0 || w < waste) waste = w, best = i;
+        }
+        SDL_UnionRect(&boxes[best], &boxes[best + 1], &boxes[best]);
+        boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(best) + 1);
+    }
+    return boxes;
+}
+
+// Each live layer drawn this frame is painted again where its content differs from what its
+// pixels hold (all of it when they hold nothing yet, or when a still layer in it is painted
+// anew): in place on the target, from the backdrop, and copied into the layer. The target is
+// damaged there; where the layer's copy is the first thing painted, those pixels are left as
+// they are (see fresh_), the rest of the frame is painted over them.
+void Canvas::paint_live_layers() {
+    fresh_.clear();
+    for (const std::uint64_t id : lives_) {
+        const auto it = layers_.find(id);
+        if (it == layers_.end() || !soft_target_) continue;
+        LayerPixels& layer = it->second;
+        const SDL_Rect r = layer.rect;
+        DamageRegion changed;
+        changed.reset(r);
+        bool whole = !layer.kept || !damage_tracking_;
+        for (const Command& c : layer.content)
+            if (c.layer != 0 && c.layer != id) {
+                const auto inner = layers_.find(c.layer);
+                whole = whole || (inner != layers_.end() && !inner->second.content.empty());
+            }
+        if (whole) changed.add_all();
+        else compare(layer.content, layer.before, changed);
+        const SDL_Rect on = intersect(r, {0, 0, soft_target_->w, soft_target_->h});
+        drain();
+        SDL_RenderFlush(renderer_);
+        // Painted in one go, each rectangle's calls and then its copy: the bands keep that order.
+        for (const SDL_Rect& d : changed.rects()) {
+            const SDL_Rect part = intersect(d, on);
+            if (empty(part)) continue;
+            write_ = part;
+            SDL_RenderSetClipRect(renderer_, &part);
+            const auto first = std::find_if(layer.content.begin(), layer.content.end(),
+                                             [&](const Command& c) { return SDL_HasIntersection(&c.bounds, &part); });
+            if (first == layer.content.end() || !covers(*first, part)) fill_replacing(part, {0, 0, 0, 255});
+            for (const Command& c : layer.content)
+                if (SDL_HasIntersection(&c.bounds, &part)) run(c);
+            SDL_RenderFlush(renderer_);
+            const auto* from = static_cast<const std::uint8_t*>(soft_target_->pixels);
+            const int pitch = soft_target_->pitch;
+            std::uint8_t* to = layer.pixels.data();
+            queue({part.y, part.y + part.h, static_cast<long long>(part.w) * part.h * kCopyEighths / 8,
+                        [from, pitch, to, r, part](int y0, int y1) {
+                            for (int y = y0; y < y1; ++y)
+                                std::memcpy(to + (static_cast<std::size_t>(y - r.y) * r.w + (part.x - r.x)) * 4,
+                                            from + static_cast<std::size_t>(y) * pitch + part.x * 4,
+                                            static_cast<std::size_t>(part.w) * 4);
+                        }});
+            reported_.push_back(part);
+            fresh_.emplace_back(id, part);
+            stats_.live_pixels += static_cast<long long>(part.w) * part.h;
+        }
+        drain();
+        SDL_RenderFlush(renderer_);
+        layer.kept = true;
+        layer.before.swap(layer.content);
+        layer.content.clear();
+    }
+    lives_.clear();
+    write_ = {0, 0, target_w_, target_h_};
+}
+
 // The content of each moving layer drawn this frame is painted into it whole, over clear
-// pixels, where it lies on the target; what lay there before is put back afterwards.
+// pixels, where it lies on the target. What lay there before is put back afterwards, but where
+// the layer's own call of this frame will paint (it is damaged there). The copy into the layer
+// and its runs are made in row bands together.
 void Canvas::capture_moving_layers() {
     for (const std::uint64_t id : captures_) {
         const auto it = layers_.find(id);
         if (it == layers_.end() || !soft_target_) continue;
         LayerPixels& layer = it->second;
         const SDL_Rect r = layer.rect, on = intersect(r, {0, 0, soft_target_->w, soft_target_->h});
-        layer.pixels.assign(static_cast<std::size_t>(r.w) * r.h * 4, 0);
         layer.held = {on.x - r.x, on.y - r.y, on.w, on.h};
+        const std::size_t size = static_cast<std::size_t>(r.w) * r.h * 4;
+        if (on.w == r.w && on.h == r.h) layer.pixels.resize(size);  // every pixel is written below
+        else layer.pixels.assign(size, 0);
+        auto* target = static_cast<std::uint8_t*>(soft_target_->pixels);
+        const int pitch = soft_target_->pitch;
+        std::vector<SDL_Rect> keep;  // what must be put back
         if (!empty(on)) {
             drain();
             SDL_RenderFlush(renderer_);
-            auto* target = static_cast<std::uint8_t*>(soft_target_->pixels);
-            const std::size_t row = static_cast<std::size_t>(on.w) * 4;
-            scratch_.resize(row * on.h);
-            for (int y = 0; y < on.h; ++y) {
-                std::uint8_t* line = target + static_cast<std::size_t>(on.y + y) * soft_target_->pitch + on.x * 4;
-                std::memcpy(scratch_.data() + y * row, line, row);
-                std::memset(line, 0, row);
+            SDL_Rect painted{0, 0, 0, 0};
+            for (const Command& c : current_)
+                if (c.moving == id) SDL_UnionRect(&painted, &c.bounds, &painted);
+            subtract(on, painted, keep);
+            std::size_t kept = 0;
+            for (const SDL_Rect& k : keep) kept += static_cast<std::size_t>(k.w) * k.h * 4;
+            scratch_.resize(kept);
+            std::uint8_t* scratch = scratch_.data();
+            for (const SDL_Rect& k : keep) {
+                for (int y = k.y; y < k.y + k.h; ++y, scratch += k.w * 4)
+                    std::memcpy(scratch, target + static_cast<std::size_t>(y) * pitch + k.x * 4, static_cast<std::size_t>(k.w) * 4);
             }
+            const std::size_t row = static_cast<std::size_t>(on.w) * 4;
+            paint_rows({on.y, on.y + on.h, static_cast<long long>(on.w) * on.h * kFillEighths / 8, [=](int y0, int y1) {
+                            for (int y = y0; y < y1; ++y) std::memset(target + static_cast<std::size_t>(y) * pitch + on.x * 4, 0, row);
+                        }});
             write_ = on;
             for (const Command& c : layer.content)
                 if (SDL_HasIntersection(&c.bounds, &on)) run(c);
             drain();
             SDL_RenderFlush(renderer_);
-            for (int y = 0; y < on.h; ++y) {
-                std::uint8_t* line = target + static_cast<std::size_t>(on.y + y) * soft_target_->pitch + on.x * 4;
-                std::memcpy(layer.pixels.data() + ((static_cast<std::size_t>(layer.held.y) + y) * r.w + layer.held.x) * 4, line, row);
-                std::memcpy(line, scratch_.data() + y * row, row);
-            }
         }
-        // Row by row, the runs of clear, opaque and see-through pixels.
+        // Row by row: the pixels copied into the layer, and the runs of clear, opaque and
+        // see-through pixels, each band of rows making its own runs, joined in order after.
+        auto& pool = BandPool::shared();
+        const int bands = std::clamp(r.h / 16, 1, std::min(BandPool::kMaxBands, 3 * pool.threads()));
+        std::vector<std::vector<Run>> runs(static_cast<std::size_t>(bands));
+        std::vector<std::uint32_t> ends(static_cast<std::size_t>(r.h));  // each row's end in its band
+        std::uint8_t* pixels = layer.pixels.data();
+        const SDL_Rect held = layer.held;
+        pool.run(bands, [&](int band) {
+            std::vector<Run>& out = runs[static_cast<std::size_t>(band)];
+            for (int y = r.h * band / bands; y < r.h * (band + 1) / bands; ++y) {
+                std::uint8_t* line = pixels + static_cast<std::size_t>(y) * r.w * 4;
+                if (y >= held.y && y < held.y + held.h && held.w > 0)
+                    std::memcpy(line + held.x * 4, target + static_cast<std::size_t>(r.y + y) * pitch + (r.x + held.x) * 4,
+                                static_cast<std::size_t>(held.w) * 4);
+                const std::uint8_t* a = line + 3;
+                auto kind = [a](int x) -> std::uint8_t { return a[x * 4] == 0 ? 0 : a[x * 4] == 255 ? 1 : 2; };
+                for (int x = 0; x < r.w;) {
+                    const std::uint8_t k = kind(x);
+                    int e = x + 1;
+                    if (k == 1) while (e < r.w && a[e * 4] == 255) ++e;
+                    else if (k == 0) while (e < r.w && a[e * 4] == 0) ++e;
+                    else while (e < r.w && kind(e) == 2) ++e;
+                    out.push_back({static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(e - x), k});
+                    x = e;
+                }
+                ends[static_cast<std::size_t>(y)] = static_cast<std::uint32_t>(out.size());
+            }
+        });
+        const std::uint8_t* scratch = scratch_.data();
+        for (const SDL_Rect& k : keep) {
+            for (int y = k.y; y < k.y + k.h; ++y, scratch += k.w * 4)
+                std::memcpy(target + static_cast<std::size_t>(y) * pitch + k.x * 4, scratch, static_cast<std::size_t>(k.w) * 4);
+        }
         layer.runs.clear();
         layer.row_runs.assign(1, 0);
-        for (int y = 0; y < r.h; ++y) {
-            const std::uint8_t* p = layer.pixels.data() + static_cast<std::size_t>(y) * r.w * 4;
-            for (int x = 0; x < r.w; ++x) {
-                const std::uint8_t a = p[x * 4 + 3];
-                const std::uint8_t kind = a == 0 ? 0 : a == 255 ? 1 : 2;
-                if (layer.runs.size() > layer.row_runs.back() && layer.runs.back().kind == kind) ++layer.runs.back().n;
-                else layer.runs.push_back({static_cast<std::uint16_t>(x), 1, kind});
-            }
-            layer.row_runs.push_back(static_cast<std::uint32_t>(layer.runs.size()));
+        for (int band = 0; band < bands; ++band) {
+            const auto base = static_cast<std::uint32_t>(layer.runs.size());
+            const auto& part = runs[static_cast<std::size_t>(band)];
+            layer.runs.insert(layer.runs.end(), part.begin(), part.end());
+            for (int y = r.h * band / bands; y < r.h * (band + 1) / bands; ++y) layer.row_runs.push_back(base + ends[static_cast<std::size_t>(y)]);
         }
+        layer.boxes = boxes_of(layer.runs, layer.row_runs, r.w);
         layer.content.clear();
         layer.kept = true;
     }
@@ -1338,12 +1648,13 @@ void Canvas::capture_moving_layers() {
 }
 
 // Opaque runs are copied; see-through ones blended, their colour already weighted by alpha.
-void Canvas::paint_moving_layer(std::uint64_t id, SDL_Rect placed) {
+void Canvas::paint_moving_layer(std::uint64_t id, SDL_Rect placed, SDL_Rect box) {
     const auto it = layers_.find(id);
     if (it == layers_.end() || !it->second.kept || !soft_target_) return;
     const LayerPixels& layer = it->second;
     if (layer.rect.w != placed.w || layer.rect.h != placed.h) return;
-    const SDL_Rect part = intersect(intersect(placed, clips_.back()), write_);
+    const SDL_Rect at{placed.x + box.x, placed.y + box.y, box.w, box.h};
+    const SDL_Rect part = intersect(intersect(at, clips_.back()), write_);
     if (empty(part)) return;
     SDL_RenderFlush(renderer_);
     auto* target = static_cast<std::uint8_t*>(soft_target_->pixels);

@@ -11,8 +11,8 @@
 // to the node being drawn), each repainted from the black backdrop with every call that
 // touches it, clipped to it; calls outside the damage are not even tessellated. Nothing
 // changed: nothing is painted. The result is the same bytes as painting the whole frame. On a
-// software target a rectangle's pixels are painted by BandPool's workers as well, row band by
-// row band, to the same bytes; upright unscaled copies of text and pictures are among them,
+// software target the rectangles' pixels are painted by BandPool's workers as well, row band by
+// row band, every rectangle in one hand-off, to the same bytes; upright unscaled copies of text and pictures are among them,
 // blended by hand as SDL would (SoftBlit.hpp), so only scaled copies still go to SDL and
 // interrupt the bands. The canvas itself is still used from the main thread only.
 //
@@ -136,10 +136,21 @@ public:
     // another key, size, scale or opacity, a lost target, or a place that shows a part that lay
     // off the target when it was painted), dropped otherwise. The layer is placed on whole
     // pixels at `area` (the content moves with it by less than half a pixel); draw_layer
-    // blends it there, under the clip of the moment, copying its opaque runs. Its see-through
-    // pixels may differ from painting in place by a unit of rounding. With layers off, off a
-    // software target, turned or inside another layer, the content is painted in place.
+    // blends it there, under the clip of the moment, copying its opaque runs, box by box: a
+    // few boxes that hold all its pixels that are not clear, so that moving it damages only
+    // those (the frame it is painted in, it is drawn whole). A layer copied under it leaves out
+    // its long opaque runs, which it copies over anyway. Its see-through pixels may differ from
+    // painting in place by a unit of rounding. With layers off, off a software target, turned
+    // or inside another layer, the content is painted in place.
     void begin_moving_layer(Layer& layer, Rect area, std::uint64_t key);
+    // Live layers (see Layer.hpp): every call between this and end_layer() is the layer's
+    // content, drawn every frame. The layer keeps its pixels and paints them again only where
+    // its content changed since the last frame (compared call by call, as the frame's damage
+    // is), so a frame that must paint more of what lies over it copies the rest. Like a still
+    // layer it holds the bottom of the frame, and draw_layer copies it there. Still layers may
+    // be drawn in it. With layers off, off a software target or inside another layer, the
+    // content is painted in place.
+    void begin_live_layer(Layer& layer, Rect area);
 
     // Which part of the scene the following calls draw (the frame loop passes the node).
     void set_group(std::uint64_t group) { group_ = group; }
@@ -166,6 +177,7 @@ public:
         int calls_recorded = 0;
         int calls_painted = 0;
         int layer_renders = 0;
+        long long live_pixels = 0;  // painted again in live layers
     };
     // Counters since the canvas was made; tests use them to see the caches at work.
     const Stats& stats() const { return stats_; }
@@ -198,6 +210,8 @@ private:
         SDL_Rect clip{};
         std::function<void()> paint;
         std::uint64_t layer = 0;  // the layer it copies, if that is what it does
+        std::uint64_t moving = 0; // the moving layer it blends, if that is what it does, and where
+        SDL_Rect placed{};
     };
     // A row piece of a moving layer: clear, opaque or see-through pixels.
     struct Run {
@@ -216,10 +230,18 @@ private:
         std::vector<Run> runs;
         std::vector<std::uint32_t> row_runs;
         SDL_Rect held{};
+        // A few rectangles (its own pixels) that hold every pixel that is not clear: it is
+        // drawn, and damages the frame, piece by piece.
+        std::vector<SDL_Rect> boxes;
+        // Live layers: the content as it was last painted into the pixels.
+        bool live = false;
+        std::vector<Command> before;
     };
-    // What each open begin_layer or begin_moving_layer did, for end_layer to undo.
-    enum class Open : std::uint8_t { Still, InPlace, Painted, Dropped };
+    // What each open begin_layer, begin_moving_layer or begin_live_layer did, for end_layer to
+    // undo.
+    enum class Open : std::uint8_t { Still, InPlace, Painted, Dropped, Live, Through };
 
+    bool inside_layer() const;
     bool skip() const { return dropping_ > 0 || clip_empty_ || opacities_.back() <= 0.0f; }
     Vec2 px(Vec2 local) const { return full_.apply(local); }
     Color faded(Color c) const;
@@ -250,8 +272,11 @@ private:
     void paint_layer(std::uint64_t id);
     // Whether painting `c` first puts a layer's own pixels over the whole of `r`.
     bool covers(const Command& c, const SDL_Rect& r) const;
-    void paint_moving_layer(std::uint64_t id, SDL_Rect placed);
+    void paint_moving_layer(std::uint64_t id, SDL_Rect placed, SDL_Rect box);
     void capture_moving_layers();
+    static std::vector<SDL_Rect> boxes_of(const std::vector<Run>& runs, const std::vector<std::uint32_t>& row_runs, int width);
+    // Paints the parts of each live layer whose content changed into its pixels, and damages them.
+    void paint_live_layers();
     void flush(SDL_Texture* texture = nullptr, Blend blend = Blend::Normal);
 
     // Recording: the bounding box of local points through the transform, grown by `pad`
@@ -259,6 +284,8 @@ private:
     SDL_Rect bounds_of(std::span<const Vec2> local, float pad) const;
     bool record(SDL_Rect bounds, std::uint64_t hash, bool whole, std::function<void()> paint);
     void find_damage();
+    // Adds to `out` where the calls `now` differ from `before` (see find_damage).
+    static void compare(const std::vector<Command>& now, const std::vector<Command>& before, DamageRegion& out);
     void paint_damage();
     void run(const Command& command);
     void release_expired();
@@ -297,7 +324,24 @@ private:
     std::vector<Open> open_;                    // alongside sinks_
     int dropping_ = 0;                          // open moving layers whose content is kept
     std::vector<std::uint64_t> captures_;       // moving layers whose content was drawn this frame
+    std::vector<std::uint64_t> lives_;          // live layers drawn this frame
     std::vector<std::uint8_t> scratch_;         // what lay under a moving layer being painted
+    // While a damaged rectangle is painted: the moving layers blended over it later (their
+    // placed rectangles, and the part of it they paint), whose opaque runs a layer copied
+    // before them need not copy, and the call being painted.
+    struct Over {
+        const LayerPixels* layer;
+        SDL_Rect placed, part;
+        std::size_t index;
+    };
+    std::vector<Over> over_;
+    std::size_t painting_ = 0;
+    // The parts of live layers painted in place this frame (their ids and target pixels), which
+    // hold the layer's pixels until a damaged rectangle is painted over them; and whether the
+    // call being painted is the first in its rectangle, with nothing painted under it.
+    std::vector<std::pair<std::uint64_t, SDL_Rect>> fresh_;
+    std::size_t first_ = 0;
+    bool bare_ = false;
     std::vector<SDL_Rect> reported_;
     DamageRegion damage_;
     std::uint64_t group_ = 0;

@@ -18,6 +18,11 @@
 // A moving layer (Canvas::begin_moving_layer) holds a piece that moves about over the rest,
 // like a card of a scrolling list: it keeps the coverage of what it holds and is blended
 // wherever it is drawn, so moving it costs a copy of its pixels instead of painting it again.
+//
+// A live layer (Canvas::begin_live_layer) holds the bottom of a frame that changes here and
+// there, like a hall whose lanterns flicker: its content is drawn every frame and painted into
+// its pixels only where it changed, so a frame that paints much of what lies over it (a wall
+// of cards scrolling by) copies the rest instead of painting it again.
 
 #include <cstdint>
 #include <memory>
@@ -39,6 +44,7 @@ private:
         bool painted = false;
         bool moving = false;  // a moving layer, placed at x, y this frame
         bool shown = false;   // a moving layer held in pixels this frame (not painted in place)
+        bool live = false;    // a live layer
         int renders = 0;
     };
     std::shared_ptr<State> state_;
