@@ -301,10 +301,18 @@ bool Service::authenticate(Database::Transaction& tx, const HttpRequest& req, Ca
     return true;
 }
 
-HttpResponse Service::writeInOneTrip(Database::Transaction& tx, const HttpRequest& req,
-                                     OneTripWrite& write) {
+bool Service::writesInOneTrip(const Route& route, const HttpRequest& req,
+                              const std::optional<Reply>& refusal) const {
+    // A request with an Idempotency-Key takes the handler's way, which looks the key up first.
+    return route.oneTrip && route.locking == Locking::Auto && route.access == Access::Bearer &&
+           !refusal && db_->backend() == Database::Backend::Postgres &&
+           !req.hasHeader("Idempotency-Key");
+}
+
+void Service::writeTogether(const HttpRequest& req, OneTripWrite& write,
+                            const HttpServer::Answer& answer) {
     const auto digest = tokenDigest(req);
-    if (!digest) return send(Reply::error(401, "Unauthenticated."));
+    if (!digest) return answer(send(Reply::error(401, "Unauthenticated.")));
     // The user's lock is a statement of its own, so that the write, which reads its rows
     // when it starts, starts once the lock is held and sees what the previous holder wrote.
     // The write checks the token again, and keeps its last use coarsely as authenticate() does.
@@ -316,14 +324,18 @@ HttpResponse Service::writeInOneTrip(Database::Transaction& tx, const HttpReques
         "AND last_used_at >= ? AND last_used_at <= ? RETURNING 1), ";
     std::vector<SqlValue> params{*digest, validSince, now, *digest, validSince, now - touchAfter()};
     for (SqlValue& v : write.params) params.push_back(std::move(v));
-    Reply reply = Reply::error(401, "Unauthenticated.");
-    tx.runAndCommit({{"SELECT pg_advisory_xact_lock(user_id) FROM sessions WHERE token_hash = ?",
-                      {*digest}},
-                     {kMe + write.sql.substr(5), std::move(params)}},
-                    [&](Cursor& rows) {
-                        if (rows.next()) reply = write.answer(rows);
-                    });
-    return send(reply);
+    auto reply = std::make_shared<Reply>(Reply::error(401, "Unauthenticated."));
+    db_->writeTogether(
+        {{"SELECT pg_advisory_xact_lock(user_id) FROM sessions WHERE token_hash = ?", {*digest}},
+         {kMe + write.sql.substr(5), std::move(params)}},
+        [reply, read = std::move(write.answer)](Cursor& rows) {
+            if (rows.next()) *reply = read(rows);
+        },
+        [answer, &req, reply](bool durable) {
+            if (durable) return answer(send(*reply));
+            std::fprintf(stderr, "wisp-service: %s %s failed\n", req.method.c_str(), req.path.c_str());
+            answer(send(Reply::error(500, statusText(500))));
+        });
 }
 
 std::function<void(bool)> Service::answerWhenDurable(const HttpServer::Answer& answer,
@@ -358,6 +370,10 @@ void Service::handle(const Route& route, HttpRequest& req, const HttpServer::Ans
         std::optional<Database::Transaction> tx;
         std::optional<HttpResponse> res;
         try {
+            // A plain write goes as one statement where the database pipelines, and joins
+            // the writes of other requests made meanwhile.
+            if (writesInOneTrip(route, req, refusal))
+                if (auto write = route.oneTrip(*call)) return writeTogether(req, *write, answer);
             if (route.locking == Locking::Auto) call->tx = &tx.emplace(*db_);
             res = respond(route, req, *call, refusal, answer);
         } catch (const std::exception& e) {
@@ -383,11 +399,6 @@ std::optional<HttpResponse> Service::respond(const Route& route, HttpRequest& re
                                              const std::optional<Reply>& refusal,
                                              const HttpServer::Answer& answer) {
     Database::Transaction* tx = call.tx;
-    // A plain write goes in one round trip where the database pipelines; a request with an
-    // Idempotency-Key takes the handler's way, which looks the key up first.
-    if (tx && route.oneTrip && route.access == Access::Bearer && !refusal &&
-        db_->backend() == Database::Backend::Postgres && !req.hasHeader("Idempotency-Key"))
-        if (auto write = route.oneTrip(call)) return writeInOneTrip(*tx, req, *write);
     if (tx && route.access == Access::Bearer && !authenticate(*tx, req, call))
         return send(Reply::error(401, "Unauthenticated."));
     if (refusal) return send(*refusal);

@@ -61,10 +61,14 @@ class Service {
     static std::optional<std::string> tokenDigest(const HttpRequest& req);
     // Seconds after its last use that a token's use is written again.
     std::int64_t touchAfter() const;
-    // Checks the token, takes the user's lock, runs `write` and commits, in one round trip;
-    // the answer (401 for a token that is not valid). Throws DatabaseError.
-    HttpResponse writeInOneTrip(Database::Transaction& tx, const HttpRequest& req,
-                                OneTripWrite& write);
+    // True when the request's write goes as one statement (route.oneTrip) on this database.
+    bool writesInOneTrip(const Route& route, const HttpRequest& req,
+                         const std::optional<Reply>& refusal) const;
+    // Checks the token, takes the user's lock and runs `write`, in a transaction that it
+    // shares with the writes of other requests made meanwhile, and answers once it is
+    // durable (401 for a token that is not valid, 500 when the write failed).
+    void writeTogether(const HttpRequest& req, OneTripWrite& write,
+                       const HttpServer::Answer& answer);
     static HttpResponse send(const Reply& reply);
     // What gives `res` once the transaction's work (or what it read) is on disk, or a 500
     // when it cannot be made durable.
