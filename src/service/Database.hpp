@@ -63,6 +63,12 @@ class Database {
                           const std::function<void(Cursor&)>& rows) {
             session_->runAndCommit(queries, rows);
         }
+        // Runs the queries in order and hands each one's rows to `rows` with its index (read
+        // them there): one round trip on PostgreSQL. Throws when any of them fails.
+        void runAll(const std::vector<Query>& queries,
+                    const std::function<void(size_t, Cursor&)>& rows) {
+            session_->runAll(queries, rows);
+        }
         // Commits without waiting for the disk: `done(true)` is called once the work is
         // durable (`done(false)` when it cannot be), on whichever thread learns it first.
         // Throws, and never calls `done`, when the commit itself fails.

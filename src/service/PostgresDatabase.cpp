@@ -46,22 +46,19 @@ class PostgresDatabase::Session : public DatabaseSession {
     }
     void runAndCommit(const std::vector<Query>& queries,
                       const std::function<void(Cursor&)>& rows) override {
-        std::deque<Bound> bound;
-        std::vector<const std::string*> names;
-        std::vector<std::string> texts;
-        for (const Query& q : queries) {
-            bound.emplace_back(q.params);
-            names.push_back(prepared(q.sql, bound.back().count()));
-            texts.push_back(names.back() ? std::string() : numbered(q.sql));
-        }
-        std::vector<std::function<int()>> sends;
-        for (size_t i = 0; i < queries.size(); ++i)
-            sends.push_back([&, i] { return send(names[i], texts[i], bound[i]); });
-        auto results = pipeline(sends, true);
+        auto results = runPipelined(queries, true);
         done_ = true;
         if (results.empty() || !results.back()) return;
         pg::ResultCursor last(std::move(results.back()));
         rows(last);
+    }
+    void runAll(const std::vector<Query>& queries,
+                const std::function<void(size_t, Cursor&)>& rows) override {
+        auto results = runPipelined(queries, false);
+        for (size_t i = 0; i < results.size(); ++i) {
+            pg::ResultCursor each(std::move(results[i]));
+            rows(i, each);
+        }
     }
     void script(std::string_view sql) override {
         begin();
@@ -77,6 +74,20 @@ class PostgresDatabase::Session : public DatabaseSession {
     }
 
   private:
+    std::vector<Result> runPipelined(const std::vector<Query>& queries, bool commit) {
+        std::deque<Bound> bound;
+        std::vector<const std::string*> names;
+        std::vector<std::string> texts;
+        for (const Query& q : queries) {
+            bound.emplace_back(q.params);
+            names.push_back(prepared(q.sql, bound.back().count()));
+            texts.push_back(names.back() ? std::string() : numbered(q.sql));
+        }
+        std::vector<std::function<int()>> sends;
+        for (size_t i = 0; i < queries.size(); ++i)
+            sends.push_back([&, i] { return send(names[i], texts[i], bound[i]); });
+        return pipeline(sends, commit);
+    }
     void begin() {
         if (begun_) return;
         checked(conn_, PQexec(conn_, "BEGIN"));

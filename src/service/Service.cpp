@@ -301,12 +301,16 @@ bool Service::authenticate(Database::Transaction& tx, const HttpRequest& req, Ca
     return true;
 }
 
-bool Service::writesInOneTrip(const Route& route, const HttpRequest& req,
-                              const std::optional<Reply>& refusal) const {
-    // A request with an Idempotency-Key takes the handler's way, which looks the key up first.
-    return route.oneTrip && route.locking == Locking::Auto && route.access == Access::Bearer &&
-           !refusal && db_->backend() == Database::Backend::Postgres &&
-           !req.hasHeader("Idempotency-Key");
+Service::OneTrip Service::oneTripWay(const Route& route, const HttpRequest& req,
+                                     const std::optional<Reply>& refusal) const {
+    if (!route.oneTrip || route.locking != Locking::Auto || route.access != Access::Bearer ||
+        refusal || db_->backend() != Database::Backend::Postgres)
+        return OneTrip::None;
+    if (!req.hasHeader("Idempotency-Key")) return OneTrip::Together;
+    // A key that is not valid is refused by the handler's way.
+    return req.method == "POST" && validIdempotencyKey(req.header("Idempotency-Key"))
+               ? OneTrip::Once
+               : OneTrip::None;
 }
 
 void Service::writeTogether(const HttpRequest& req, OneTripWrite& write,
@@ -336,6 +340,61 @@ void Service::writeTogether(const HttpRequest& req, OneTripWrite& write,
             std::fprintf(stderr, "wisp-service: %s %s failed\n", req.method.c_str(), req.path.c_str());
             answer(send(Reply::error(500, statusText(500))));
         });
+}
+
+std::optional<HttpResponse> Service::writeOnce(Database::Transaction& tx, const HttpRequest& req,
+                                               OneTripWrite& write,
+                                               const HttpServer::Answer& answer) {
+    const auto digest = tokenDigest(req);
+    if (!digest) return send(Reply::error(401, "Unauthenticated."));
+    const std::string key = req.header("Idempotency-Key");
+    const std::int64_t now = IsoTime::nowSeconds();
+    const std::int64_t validSince = now - settings_.tokenIdleTime.count();
+    // As writeTogether(), but `me` has no row when the key was stored already, so that the
+    // write then changes nothing; the key's stored answer is read after the lock.
+    static const std::string kStored =
+        "SELECT i.method, i.path, i.status, i.body FROM idempotency i JOIN sessions s "
+        "ON s.user_id = i.user_id WHERE s.token_hash = ? AND s.last_used_at >= ? AND i.key = ?";
+    static const std::string kMe =
+        "WITH me AS (SELECT user_id FROM sessions WHERE token_hash = ? AND last_used_at >= ? "
+        "AND NOT EXISTS (SELECT 1 FROM idempotency i WHERE i.user_id = sessions.user_id "
+        "AND i.key = ?)), "
+        "touched AS (UPDATE sessions SET last_used_at = ? WHERE token_hash = ? "
+        "AND last_used_at >= ? AND last_used_at <= ? RETURNING 1), ";
+    std::vector<SqlValue> params{*digest, validSince, key,       now,
+                                 *digest, validSince, now - touchAfter()};
+    for (SqlValue& v : write.params) params.push_back(std::move(v));
+    std::optional<HttpResponse> replayed;
+    std::optional<Reply> reply;
+    tx.runAll({{"SELECT pg_advisory_xact_lock(user_id) FROM sessions WHERE token_hash = ?", {*digest}},
+               {kStored, {*digest, validSince, key}},
+               {kMe + write.sql.substr(5), std::move(params)}},
+              [&](size_t i, Cursor& rows) {
+                  if (i == 1 && rows.next()) {
+                      if (rows.text(0) != req.method || rows.text(1) != req.path) {
+                          replayed = send(Reply::error(
+                              422, "This Idempotency-Key was used for another request."));
+                          return;
+                      }
+                      HttpResponse res;
+                      res.status = static_cast<int>(rows.integer(2));
+                      res.headers.emplace_back("Idempotent-Replayed", "true");
+                      res.body = rows.text(3);
+                      replayed = std::move(res);
+                  }
+                  if (i == 2 && rows.next()) reply = write.answer(rows);
+              });
+    if (replayed) return replayed;
+    if (!reply) return send(Reply::error(401, "Unauthenticated."));
+    if (reply->status != 200) return send(*reply);  // the write changed nothing
+    HttpResponse res = send(*reply);
+    tx.runAndCommit({{"INSERT INTO idempotency(user_id, key, method, path, status, body, saved_at) "
+                      "VALUES ((SELECT user_id FROM sessions WHERE token_hash = ?), ?, ?, ?, ?, ?, ?)",
+                      {*digest, key, req.method, req.path, std::int64_t{reply->status}, res.body,
+                       now}}},
+                    [](Cursor&) {});
+    answer(std::move(res));
+    return std::nullopt;
 }
 
 std::function<void(bool)> Service::answerWhenDurable(const HttpServer::Answer& answer,
@@ -372,10 +431,13 @@ void Service::handle(const Route& route, HttpRequest& req, const HttpServer::Ans
         try {
             // A plain write goes as one statement where the database pipelines, and joins
             // the writes of other requests made meanwhile.
-            if (writesInOneTrip(route, req, refusal))
-                if (auto write = route.oneTrip(*call)) return writeTogether(req, *write, answer);
+            const OneTrip way = oneTripWay(route, req, refusal);
+            std::optional<OneTripWrite> write;
+            if (way != OneTrip::None) write = route.oneTrip(*call);
+            if (write && way == OneTrip::Together) return writeTogether(req, *write, answer);
             if (route.locking == Locking::Auto) call->tx = &tx.emplace(*db_);
-            res = respond(route, req, *call, refusal, answer);
+            res = write ? writeOnce(*call->tx, req, *write, answer)
+                        : respond(route, req, *call, refusal, answer);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "wisp-service: %s %s failed: %s\n", req.method.c_str(),
                          req.path.c_str(), e.what());
