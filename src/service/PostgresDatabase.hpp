@@ -39,7 +39,7 @@ class PostgresDatabase : public Database {
     // Groups of writes one instance runs at once: each group's writes run one after another
     // on one server process, so a few at once keep the server's cores busy while others wait
     // for the disk.
-    static constexpr int kGroups = 4;
+    static constexpr int kGroups = 8;
 
     // "?" placeholders as "$1", "$2", … (outside quoted text).
     static std::string numbered(std::string_view sql);

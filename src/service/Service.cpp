@@ -278,7 +278,7 @@ std::int64_t Service::touchAfter() const {
 }
 
 bool Service::authenticate(Database::Transaction& tx, const HttpRequest& req, Call& call) {
-    const auto found = tokenDigest(req);
+    const auto found = call.tokenDigest ? call.tokenDigest : tokenDigest(req);
     if (!found) return false;
     const std::string& digest = *found;
     // One user's requests take turns, on whichever instance they arrive. On PostgreSQL the
@@ -425,6 +425,9 @@ void Service::handle(const Route& route, HttpRequest& req, const HttpServer::Ans
         else if (!call->body.is_object())
             refusal = Reply::error(422, "The request body must be a JSON object.");
     }
+    // So is the token's digest, and whatever else the route can do without the database.
+    if (route.access == Access::Bearer) call->tokenDigest = tokenDigest(req);
+    if (!refusal && route.prepare) refusal = route.prepare(*call);
     auto work = [this, &route, &req, answer, call, refusal = std::move(refusal)] {
         std::optional<Database::Transaction> tx;
         std::optional<HttpResponse> res;
