@@ -3,6 +3,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -149,7 +150,8 @@ class PostgresDatabase::Session : public DatabaseSession {
     bool done_ = false;
 };
 
-PostgresDatabase::PostgresDatabase(const std::string& url, int connections) : url_(url) {
+PostgresDatabase::PostgresDatabase(const std::string& url, int connections)
+    : url_(url), maxGroups_(std::max(1, std::min(kGroups, connections / 2))) {
     for (int i = 0; i < (connections < 1 ? 1 : connections); ++i) {
         PGconn* c = PQconnectdb(url.c_str());
         if (PQstatus(c) != CONNECTION_OK) {

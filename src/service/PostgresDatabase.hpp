@@ -36,9 +36,9 @@ class PostgresDatabase : public Database {
     void writeTogether(std::vector<Query> queries, std::function<void(Cursor&)> rows,
                        std::function<void(bool)> done) override;
 
-    // Groups of writes one instance runs at once: each group's writes run one after another
-    // on one server process, so a few at once keep the server's cores busy while others wait
-    // for the disk.
+    // Groups of writes one instance runs at once, at most (and at most half its
+    // connections): each group's writes run one after another on one server process, so a
+    // few at once keep the server's cores busy while others wait for the disk.
     static constexpr int kGroups = 8;
 
     // "?" placeholders as "$1", "$2", … (outside quoted text).
@@ -70,6 +70,7 @@ class PostgresDatabase : public Database {
     std::mutex groupMutex_;  // guards the two below
     std::deque<Member> waiting_;
     int groupsRunning_ = 0;
+    int maxGroups_ = 1;
 };
 
 }  // namespace wisp::service

@@ -191,7 +191,7 @@ void PostgresDatabase::writeTogether(std::vector<Query> queries, std::function<v
                                      std::function<void(bool)> done) {
     std::unique_lock lock(groupMutex_);
     waiting_.push_back(Member{std::move(queries), std::move(rows), std::move(done)});
-    if (groupsRunning_ >= kGroups) return;  // a running group takes it when it ends
+    if (groupsRunning_ >= maxGroups_) return;  // a running group takes it when it ends
     ++groupsRunning_;
     while (!waiting_.empty()) {
         std::vector<Member> members;

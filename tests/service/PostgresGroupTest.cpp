@@ -98,7 +98,8 @@ class PostgresGroup : public ::testing::Test {
     std::int64_t stored(std::int64_t id) {
         return std::stoll(scratch_->value("SELECT count(*) FROM probe WHERE id = " + std::to_string(id)));
     }
-    // Fills every group slot with a write held on kHeld.
+    // Fills every group slot with a write held on kHeld (the default 16 connections leave
+    // room for all kGroups).
     std::vector<std::future<Told>> occupyGroups() {
         hold(kHeld);
         std::vector<std::future<Told>> held;
