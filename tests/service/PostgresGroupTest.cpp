@@ -49,6 +49,7 @@ class PostgresGroup : public ::testing::Test {
     }
     void TearDown() override {
         for (auto& t : threads_) t.join();
+        other_.reset();
         db_.reset();
         if (holder_) PQfinish(holder_);
     }
@@ -78,11 +79,15 @@ class PostgresGroup : public ::testing::Test {
     // runs it on the caller's thread, so `leading` ones go on a thread of their own; the
     // others queue in the order given.
     std::future<Told> write(std::int64_t id, std::vector<Query> before = {}, bool leading = false) {
+        return write(*db_, id, std::move(before), leading);
+    }
+    std::future<Told> write(Database& db, std::int64_t id, std::vector<Query> before,
+                            bool leading) {
         auto told = std::make_shared<std::promise<Told>>();
         auto answer = std::make_shared<std::string>();
         before.push_back({"INSERT INTO probe(id) VALUES (?) RETURNING txid_current()", {id}});
-        auto run = [this, told, answer, queries = std::move(before)]() mutable {
-            db_->writeTogether(
+        auto run = [&db, told, answer, queries = std::move(before)]() mutable {
+            db.writeTogether(
                 std::move(queries),
                 [answer](Cursor& rows) {
                     if (rows.next()) *answer = rows.text(0);
@@ -100,17 +105,21 @@ class PostgresGroup : public ::testing::Test {
     }
     // Fills every group slot with a write held on kHeld (the default 16 connections leave
     // room for all kGroups).
-    std::vector<std::future<Told>> occupyGroups() {
-        hold(kHeld);
+    std::vector<std::future<Told>> occupyGroups() { return occupyGroups(*db_, 1000, 0); }
+    // The same on `db`, with rows from `firstId`, `waiting` writes waiting already.
+    std::vector<std::future<Told>> occupyGroups(Database& db, std::int64_t firstId, int waiting) {
+        if (waiting == 0) hold(kHeld);
         std::vector<std::future<Told>> held;
         for (int g = 0; g < PostgresDatabase::kGroups; ++g)
-            held.push_back(write(1000 + g, {{"SELECT pg_advisory_xact_lock_shared(?)", {kHeld}}}, true));
-        untilWaiting(kHeld, PostgresDatabase::kGroups);
+            held.push_back(write(db, firstId + g,
+                                 {{"SELECT pg_advisory_xact_lock_shared(?)", {kHeld}}}, true));
+        untilWaiting(kHeld, waiting + PostgresDatabase::kGroups);
         return held;
     }
 
     std::unique_ptr<ScratchDatabase> scratch_;
     std::unique_ptr<Database> db_;
+    std::unique_ptr<Database> other_;  // a second instance's, for those that need one
     PGconn* holder_ = nullptr;
     std::vector<std::thread> threads_;
 };
@@ -162,4 +171,28 @@ TEST_F(PostgresGroup, LostConnectionFailsTheWholeGroup) {
     for (std::int64_t id : {200, 201, 202}) EXPECT_EQ(stored(id), 0) << id;
     EXPECT_TRUE(write(203, {}, true).get().durable);
     EXPECT_EQ(stored(203), 1);
+}
+
+// Two instances' groups lock in opposite orders, so that the server ends one write of one
+// of them for a deadlock: that write goes again in a later group, after the group that held
+// what it waited for has committed, and no write fails.
+TEST_F(PostgresGroup, AWriteUndoneForADeadlockGoesAgain) {
+    wisp::service::ServiceSettings s;
+    s.databaseUrl = scratch_->url();
+    other_ = Database::open(s);
+    auto held = occupyGroups(*db_, 1000, 0);
+    auto heldToo = occupyGroups(*other_, 2000, PostgresDatabase::kGroups);
+    constexpr std::int64_t kFirst = 5151, kSecond = 5252;
+    auto lock = [](std::int64_t key) { return Query{"SELECT pg_advisory_xact_lock(?)", {key}}; };
+    const Query pause{"SELECT pg_sleep(0.2)", {}};
+    std::vector<std::future<Told>> group;
+    group.push_back(write(*db_, 300, {lock(kFirst), pause}, false));
+    group.push_back(write(*db_, 301, {lock(kSecond)}, false));
+    group.push_back(write(*other_, 400, {lock(kSecond), pause}, false));
+    group.push_back(write(*other_, 401, {lock(kFirst)}, false));
+    release(kHeld);
+    for (auto* f : {&held, &heldToo})
+        for (auto& h : *f) EXPECT_TRUE(h.get().durable);
+    for (auto& f : group) EXPECT_TRUE(f.get().durable);
+    for (std::int64_t id : {300, 301, 400, 401}) EXPECT_EQ(stored(id), 1) << id;
 }
