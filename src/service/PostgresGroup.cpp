@@ -175,9 +175,14 @@ class PostgresDatabase::Group {
     bool abandon() {
         for (auto& f : fate_)
             if (f == Fate::Waiting || f == Fate::Ran) f = Fate::Failed;
-        if (PQstatus(link_.conn) == CONNECTION_OK &&
-            PQtransactionStatus(link_.conn) != PQTRANS_IDLE)
+        if (PQstatus(link_.conn) != CONNECTION_OK) return false;  // opened anew when next taken
+        if (PQpipelineStatus(link_.conn) != PQ_PIPELINE_OFF) {
+            // Results left unread: the connection is opened anew, without its statements.
+            PQreset(link_.conn);
+            link_.prepared.clear();
+        } else if (PQtransactionStatus(link_.conn) != PQTRANS_IDLE) {
             PQclear(PQexec(link_.conn, "ROLLBACK"));
+        }
         return false;
     }
 
