@@ -5,7 +5,9 @@
 // with its ratio to one instance on the same store ("vs_one_instance"; the "4_vs_1" runs
 // alternate rounds of both, the figure to trust on a machine shared with others); and with
 // its ratio to the rate of single synced 4 KiB appends the disk allowed between the rounds
-// ("vs_sync": how many requests each disk sync carries). The "Outlier" runs send 50
+// ("vs_sync": how many requests each disk sync carries). "journal_save_keyed" sends each
+// save with an Idempotency-Key of its own, as the app's queue of unsent requests does. The
+// "Outlier" runs send 50
 // threads x 200 journal saves and report the slowest answer against the p99. The "Curve"
 // runs measure journal saves against the fixed-answer route at 16, 64 and 256 connections
 // in alternating rounds, with the CPU the load generator and the service spend per request
@@ -49,11 +51,14 @@ const int kClients = [] {
 }();
 constexpr auto kRound = std::chrono::milliseconds(700);
 
-enum class Route { Static, SignIn, JournalSave };
+enum class Route { Static, SignIn, JournalSave, KeyedJournalSave };
 
 const char* storeName(Store s) { return s == Store::Sqlite ? "sqlite" : "postgresql"; }
 const char* routeName(Route r) {
-    return r == Route::Static ? "static" : r == Route::SignIn ? "sign_in" : "journal_save";
+    return r == Route::Static             ? "static"
+           : r == Route::SignIn           ? "sign_in"
+           : r == Route::JournalSave      ? "journal_save"
+                                          : "journal_save_keyed";
 }
 
 // The instances of the running benchmark, kept while the next one runs on the same kind.
@@ -120,6 +125,16 @@ LoadRound::Request request(Route route, BenchCluster& cluster) {
                 const std::string auth = "Authorization: Bearer " + cluster.token(c) + "\r\n";
                 LoadRound::write(out, "POST", "/api/user/journal/save", auth, "application/json",
                                  journalEntry(saves++));
+            };
+        case Route::KeyedJournalSave:
+            // As the app's queue of unsent requests sends it: each save with a key of its own.
+            return [&cluster](std::string& out, int c, std::int64_t) {
+                const std::int64_t k = saves++;
+                const std::string headers = "Authorization: Bearer " + cluster.token(c) +
+                                            "\r\nIdempotency-Key: bench-" + std::to_string(k) +
+                                            "\r\n";
+                LoadRound::write(out, "POST", "/api/user/journal/save", headers,
+                                 "application/json", journalEntry(k));
             };
     }
     throw std::logic_error("unknown route");
@@ -301,7 +316,9 @@ const int registered = [] {
         }
     for (Store store : {Store::Sqlite, Store::Postgres}) {
         for (int instances : {1, 4}) {
-            for (Route route : {Route::Static, Route::SignIn, Route::JournalSave}) {
+            for (Route route : {Route::Static, Route::SignIn, Route::JournalSave,
+                                Route::KeyedJournalSave}) {
+                if (route == Route::KeyedJournalSave && instances != 1) continue;
                 const std::string name = std::string(storeName(store)) + "/" +
                                          std::to_string(instances) + "_instances/" +
                                          routeName(route);

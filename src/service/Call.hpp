@@ -2,6 +2,7 @@
 // The records every endpoint handler works with: what came in (Call), what goes out (Reply)
 // and how a route is declared (Route). Handlers run on the server's worker threads.
 
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -54,6 +55,10 @@ struct Call {
     std::int64_t userId = 0;
     Form form;
     Json body;  // the parsed JSON body of JSON routes (always an object)
+    // The stored digest of the bearer token, worked out before the transaction; none when
+    // the request carries no token.
+    std::optional<std::string> tokenDigest;
+    std::any prepared;  // what the route's `prepare` made of the request
 
     Database::Transaction& db() { return *tx; }
     // A form field; empty when absent.
@@ -89,8 +94,13 @@ struct Route {
     std::function<Reply(Call&)> handler;
     Locking locking = Locking::Auto;
     // The same write in one statement, or none when the request needs the handler's way
-    // (the body is refused, say); used on PostgreSQL for requests without an Idempotency-Key.
+    // (the body is refused, say); used on PostgreSQL.
     std::function<std::optional<OneTripWrite>(Call&)> oneTrip;
+    // Work on the request that needs no database (checking the body, say), done before
+    // the transaction so that the database is held for none of it (on SQLite, where
+    // transactions take turns on one thread): it may leave what it made in `call.prepared`
+    // for the handler, or give the refusal, which is answered after the sign-in check.
+    std::function<std::optional<Reply>(Call&)> prepare;
 };
 
 }  // namespace wisp::service

@@ -1,5 +1,7 @@
 #include "service/Database.hpp"
 
+#include <cstdio>
+
 #include "service/IsoTime.hpp"
 #include "service/PostgresDatabase.hpp"
 #include "service/Schema.hpp"
@@ -23,6 +25,18 @@ void Database::Transaction::lock(std::string_view name) {
     std::uint64_t h = 1469598103934665603ull;
     for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
     lock(static_cast<std::int64_t>(h >> 1));
+}
+
+void Database::writeTogether(std::vector<Query> queries, std::function<void(Cursor&)> rows,
+                             std::function<void(bool)> done) {
+    try {
+        auto tx = begin();
+        tx.runAndCommit(queries, rows);
+    } catch (const DatabaseError& e) {
+        std::fprintf(stderr, "wisp-service: a write failed: %s\n", e.what());
+        return done(false);
+    }
+    done(true);
 }
 
 void Database::migrate() {

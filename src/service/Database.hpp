@@ -63,6 +63,12 @@ class Database {
                           const std::function<void(Cursor&)>& rows) {
             session_->runAndCommit(queries, rows);
         }
+        // Runs the queries in order and hands each one's rows to `rows` with its index (read
+        // them there): one round trip on PostgreSQL. Throws when any of them fails.
+        void runAll(const std::vector<Query>& queries,
+                    const std::function<void(size_t, Cursor&)>& rows) {
+            session_->runAll(queries, rows);
+        }
         // Commits without waiting for the disk: `done(true)` is called once the work is
         // durable (`done(false)` when it cannot be), on whichever thread learns it first.
         // Throws, and never calls `done`, when the commit itself fails.
@@ -83,6 +89,16 @@ class Database {
     // commits the transactions of the jobs queued together as one. `job` may return before
     // its answer is given (commitThen, rollbackThen) and must not throw. Any thread.
     virtual void runInTurn(std::function<void()> job) { job(); }
+
+    // Runs `queries` in order as one write, in a transaction that it may share with other
+    // writes asked for meanwhile (on PostgreSQL, each in a savepoint of its own, so that one
+    // that fails takes nothing of the others with it). `rows` is given the last statement's
+    // rows, then `done(true)` is called once the write is durable; only `done(false)` when
+    // it or the commit failed (nothing of it is kept, unless the server was lost while it
+    // committed: then it is not known). Either may run on another thread, and after the
+    // call returned. Any thread.
+    virtual void writeTogether(std::vector<Query> queries, std::function<void(Cursor&)> rows,
+                               std::function<void(bool)> done);
 
     virtual Backend backend() const = 0;
     // True when the database had no content yet (and so wants the seed).

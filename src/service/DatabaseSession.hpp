@@ -42,6 +42,16 @@ class DatabaseSession {
         if (last) rows(*last);
         commit();
     }
+    // Runs `queries` in order, in one round trip where the backend pipelines, and hands the
+    // rows of each to `rows` with its index, in order (read them there: elsewhere a
+    // statement may run only as its rows are read). Throws when any of them fails.
+    virtual void runAll(const std::vector<Query>& queries,
+                        const std::function<void(size_t, Cursor&)>& rows) {
+        for (size_t i = 0; i < queries.size(); ++i) {
+            auto cursor = run(queries[i].sql, queries[i].params);
+            rows(i, *cursor);
+        }
+    }
     // Commits, and calls `done(true)` once the work is on disk (`done(false)` when it
     // cannot be made durable), possibly later on another thread. Throws, and never calls
     // `done`, when the commit itself fails.

@@ -30,7 +30,13 @@ JournalApi::JournalApi(ServiceContext& context) : ctx_(context) {
     routes_ = {
         {"GET", "user/journals", Access::Bearer, Input::None, bind(&JournalApi::list)},
         {"POST", "user/journal/save", Access::Bearer, Input::Json, bind(&JournalApi::save),
-         Locking::Auto, [this](Call& c) { return saveInOneTrip(c); }},
+         Locking::Auto, [this](Call& c) { return saveInOneTrip(c); },
+         [](Call& c) -> std::optional<Reply> {
+             auto checked = entryOf(c.body);
+             if (auto* refusal = std::get_if<Reply>(&checked)) return std::move(*refusal);
+             c.prepared = std::move(std::get<Entry>(checked));
+             return std::nullopt;
+         }},
         {"POST", "user/journal/delete", Access::Bearer, Input::Json, bind(&JournalApi::remove)},
     };
 }
@@ -77,8 +83,13 @@ std::variant<JournalApi::Entry, Reply> JournalApi::entryOf(const Json& body) {
     return Entry{status, *ticks, entry.dump(-1, ' ', false, Json::error_handler_t::replace)};
 }
 
+std::variant<JournalApi::Entry, Reply> JournalApi::entryOf(Call& call) {
+    if (auto* e = std::any_cast<Entry>(&call.prepared)) return std::move(*e);
+    return entryOf(call.body);
+}
+
 Reply JournalApi::save(Call& call) {
-    auto checked = entryOf(call.body);
+    auto checked = entryOf(call);
     if (auto* refusal = std::get_if<Reply>(&checked)) return std::move(*refusal);
     const Entry& e = std::get<Entry>(checked);
 
@@ -99,7 +110,7 @@ Reply JournalApi::save(Call& call) {
 }
 
 std::optional<OneTripWrite> JournalApi::saveInOneTrip(Call& call) {
-    auto checked = entryOf(call.body);
+    auto checked = entryOf(call);
     if (!std::holds_alternative<Entry>(checked)) return std::nullopt;
     Entry& e = std::get<Entry>(checked);
     // As save(): the stored entry of that time changes unless it was deleted and this one is

@@ -30,6 +30,8 @@ class JournalApi {
     };
     // The entry of a save's body, or the refusal of a body that is not one.
     static std::variant<Entry, Reply> entryOf(const Json& body);
+    // The same for a call, taken from what the route's prepare made of it when it did.
+    static std::variant<Entry, Reply> entryOf(Call& call);
     Reply save(Call& call);
     // The same save in one statement (PostgreSQL's); none for a body that is refused.
     std::optional<OneTripWrite> saveInOneTrip(Call& call);

@@ -278,7 +278,7 @@ std::int64_t Service::touchAfter() const {
 }
 
 bool Service::authenticate(Database::Transaction& tx, const HttpRequest& req, Call& call) {
-    const auto found = tokenDigest(req);
+    const auto found = call.tokenDigest ? call.tokenDigest : tokenDigest(req);
     if (!found) return false;
     const std::string& digest = *found;
     // One user's requests take turns, on whichever instance they arrive. On PostgreSQL the
@@ -301,10 +301,22 @@ bool Service::authenticate(Database::Transaction& tx, const HttpRequest& req, Ca
     return true;
 }
 
-HttpResponse Service::writeInOneTrip(Database::Transaction& tx, const HttpRequest& req,
-                                     OneTripWrite& write) {
+Service::OneTrip Service::oneTripWay(const Route& route, const HttpRequest& req,
+                                     const std::optional<Reply>& refusal) const {
+    if (!route.oneTrip || route.locking != Locking::Auto || route.access != Access::Bearer ||
+        refusal || db_->backend() != Database::Backend::Postgres)
+        return OneTrip::None;
+    if (!req.hasHeader("Idempotency-Key")) return OneTrip::Together;
+    // A key that is not valid is refused by the handler's way.
+    return req.method == "POST" && validIdempotencyKey(req.header("Idempotency-Key"))
+               ? OneTrip::Once
+               : OneTrip::None;
+}
+
+void Service::writeTogether(const HttpRequest& req, OneTripWrite& write,
+                            const HttpServer::Answer& answer) {
     const auto digest = tokenDigest(req);
-    if (!digest) return send(Reply::error(401, "Unauthenticated."));
+    if (!digest) return answer(send(Reply::error(401, "Unauthenticated.")));
     // The user's lock is a statement of its own, so that the write, which reads its rows
     // when it starts, starts once the lock is held and sees what the previous holder wrote.
     // The write checks the token again, and keeps its last use coarsely as authenticate() does.
@@ -316,14 +328,73 @@ HttpResponse Service::writeInOneTrip(Database::Transaction& tx, const HttpReques
         "AND last_used_at >= ? AND last_used_at <= ? RETURNING 1), ";
     std::vector<SqlValue> params{*digest, validSince, now, *digest, validSince, now - touchAfter()};
     for (SqlValue& v : write.params) params.push_back(std::move(v));
-    Reply reply = Reply::error(401, "Unauthenticated.");
-    tx.runAndCommit({{"SELECT pg_advisory_xact_lock(user_id) FROM sessions WHERE token_hash = ?",
-                      {*digest}},
-                     {kMe + write.sql.substr(5), std::move(params)}},
-                    [&](Cursor& rows) {
-                        if (rows.next()) reply = write.answer(rows);
-                    });
-    return send(reply);
+    auto reply = std::make_shared<Reply>(Reply::error(401, "Unauthenticated."));
+    db_->writeTogether(
+        {{"SELECT pg_advisory_xact_lock(user_id) FROM sessions WHERE token_hash = ?", {*digest}},
+         {kMe + write.sql.substr(5), std::move(params)}},
+        [reply, read = std::move(write.answer)](Cursor& rows) {
+            if (rows.next()) *reply = read(rows);
+        },
+        [answer, &req, reply](bool durable) {
+            if (durable) return answer(send(*reply));
+            std::fprintf(stderr, "wisp-service: %s %s failed\n", req.method.c_str(), req.path.c_str());
+            answer(send(Reply::error(500, statusText(500))));
+        });
+}
+
+std::optional<HttpResponse> Service::writeOnce(Database::Transaction& tx, const HttpRequest& req,
+                                               OneTripWrite& write,
+                                               const HttpServer::Answer& answer) {
+    const auto digest = tokenDigest(req);
+    if (!digest) return send(Reply::error(401, "Unauthenticated."));
+    const std::string key = req.header("Idempotency-Key");
+    const std::int64_t now = IsoTime::nowSeconds();
+    const std::int64_t validSince = now - settings_.tokenIdleTime.count();
+    // As writeTogether(), but `me` has no row when the key was stored already, so that the
+    // write then changes nothing; the key's stored answer is read after the lock.
+    static const std::string kStored =
+        "SELECT i.method, i.path, i.status, i.body FROM idempotency i JOIN sessions s "
+        "ON s.user_id = i.user_id WHERE s.token_hash = ? AND s.last_used_at >= ? AND i.key = ?";
+    static const std::string kMe =
+        "WITH me AS (SELECT user_id FROM sessions WHERE token_hash = ? AND last_used_at >= ? "
+        "AND NOT EXISTS (SELECT 1 FROM idempotency i WHERE i.user_id = sessions.user_id "
+        "AND i.key = ?)), "
+        "touched AS (UPDATE sessions SET last_used_at = ? WHERE token_hash = ? "
+        "AND last_used_at >= ? AND last_used_at <= ? RETURNING 1), ";
+    std::vector<SqlValue> params{*digest, validSince, key,       now,
+                                 *digest, validSince, now - touchAfter()};
+    for (SqlValue& v : write.params) params.push_back(std::move(v));
+    std::optional<HttpResponse> replayed;
+    std::optional<Reply> reply;
+    tx.runAll({{"SELECT pg_advisory_xact_lock(user_id) FROM sessions WHERE token_hash = ?", {*digest}},
+               {kStored, {*digest, validSince, key}},
+               {kMe + write.sql.substr(5), std::move(params)}},
+              [&](size_t i, Cursor& rows) {
+                  if (i == 1 && rows.next()) {
+                      if (rows.text(0) != req.method || rows.text(1) != req.path) {
+                          replayed = send(Reply::error(
+                              422, "This Idempotency-Key was used for another request."));
+                          return;
+                      }
+                      HttpResponse res;
+                      res.status = static_cast<int>(rows.integer(2));
+                      res.headers.emplace_back("Idempotent-Replayed", "true");
+                      res.body = rows.text(3);
+                      replayed = std::move(res);
+                  }
+                  if (i == 2 && rows.next()) reply = write.answer(rows);
+              });
+    if (replayed) return replayed;
+    if (!reply) return send(Reply::error(401, "Unauthenticated."));
+    if (reply->status != 200) return send(*reply);  // the write changed nothing
+    HttpResponse res = send(*reply);
+    tx.runAndCommit({{"INSERT INTO idempotency(user_id, key, method, path, status, body, saved_at) "
+                      "VALUES ((SELECT user_id FROM sessions WHERE token_hash = ?), ?, ?, ?, ?, ?, ?)",
+                      {*digest, key, req.method, req.path, std::int64_t{reply->status}, res.body,
+                       now}}},
+                    [](Cursor&) {});
+    answer(std::move(res));
+    return std::nullopt;
 }
 
 std::function<void(bool)> Service::answerWhenDurable(const HttpServer::Answer& answer,
@@ -354,12 +425,22 @@ void Service::handle(const Route& route, HttpRequest& req, const HttpServer::Ans
         else if (!call->body.is_object())
             refusal = Reply::error(422, "The request body must be a JSON object.");
     }
+    // So is the token's digest, and whatever else the route can do without the database.
+    if (route.access == Access::Bearer) call->tokenDigest = tokenDigest(req);
+    if (!refusal && route.prepare) refusal = route.prepare(*call);
     auto work = [this, &route, &req, answer, call, refusal = std::move(refusal)] {
         std::optional<Database::Transaction> tx;
         std::optional<HttpResponse> res;
         try {
+            // A plain write goes as one statement where the database pipelines, and joins
+            // the writes of other requests made meanwhile.
+            const OneTrip way = oneTripWay(route, req, refusal);
+            std::optional<OneTripWrite> write;
+            if (way != OneTrip::None) write = route.oneTrip(*call);
+            if (write && way == OneTrip::Together) return writeTogether(req, *write, answer);
             if (route.locking == Locking::Auto) call->tx = &tx.emplace(*db_);
-            res = respond(route, req, *call, refusal, answer);
+            res = write ? writeOnce(*call->tx, req, *write, answer)
+                        : respond(route, req, *call, refusal, answer);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "wisp-service: %s %s failed: %s\n", req.method.c_str(),
                          req.path.c_str(), e.what());
@@ -383,11 +464,6 @@ std::optional<HttpResponse> Service::respond(const Route& route, HttpRequest& re
                                              const std::optional<Reply>& refusal,
                                              const HttpServer::Answer& answer) {
     Database::Transaction* tx = call.tx;
-    // A plain write goes in one round trip where the database pipelines; a request with an
-    // Idempotency-Key takes the handler's way, which looks the key up first.
-    if (tx && route.oneTrip && route.access == Access::Bearer && !refusal &&
-        db_->backend() == Database::Backend::Postgres && !req.hasHeader("Idempotency-Key"))
-        if (auto write = route.oneTrip(call)) return writeInOneTrip(*tx, req, *write);
     if (tx && route.access == Access::Bearer && !authenticate(*tx, req, call))
         return send(Reply::error(401, "Unauthenticated."));
     if (refusal) return send(*refusal);

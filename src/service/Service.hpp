@@ -61,10 +61,23 @@ class Service {
     static std::optional<std::string> tokenDigest(const HttpRequest& req);
     // Seconds after its last use that a token's use is written again.
     std::int64_t touchAfter() const;
-    // Checks the token, takes the user's lock, runs `write` and commits, in one round trip;
-    // the answer (401 for a token that is not valid). Throws DatabaseError.
-    HttpResponse writeInOneTrip(Database::Transaction& tx, const HttpRequest& req,
-                                OneTripWrite& write);
+    // How the request's write goes as one statement (route.oneTrip) on this database: not
+    // at all, with the writes of other requests (writeTogether), or, for a request with an
+    // Idempotency-Key, in two round trips of its own (writeOnce).
+    enum class OneTrip { None, Together, Once };
+    OneTrip oneTripWay(const Route& route, const HttpRequest& req,
+                       const std::optional<Reply>& refusal) const;
+    // Checks the token, takes the user's lock and runs `write`, in a transaction that it
+    // shares with the writes of other requests made meanwhile, and answers once it is
+    // durable (401 for a token that is not valid, 500 when the write failed).
+    void writeTogether(const HttpRequest& req, OneTripWrite& write,
+                       const HttpServer::Answer& answer);
+    // The same for a request with an Idempotency-Key, in `tx`: the first round trip takes the
+    // lock, looks the key up and writes unless it was found; the second stores the key with
+    // the answer and commits. The answer, or none when it was handed to the commit.
+    // Throws DatabaseError.
+    std::optional<HttpResponse> writeOnce(Database::Transaction& tx, const HttpRequest& req,
+                                          OneTripWrite& write, const HttpServer::Answer& answer);
     static HttpResponse send(const Reply& reply);
     // What gives `res` once the transaction's work (or what it read) is on disk, or a 500
     // when it cannot be made durable.

@@ -37,7 +37,8 @@ struct ServiceSettings {
     std::string mailFrom = "Wisp <no-reply@wisp.local>";
     // Worker threads for requests; idle threads cost little (the last idle works next). On
     // SQLite a write waiting for its disk sync holds no thread; on PostgreSQL it holds its
-    // thread and its connection until the server's commit returns.
+    // thread and its connection until the server's commit returns (a journal save without an
+    // Idempotency-Key waits in a queue holding neither, and commits in a group).
     int threads = 64;
     // PostgreSQL connections of this instance; a transaction holds one from its first
     // statement to its commit, so they bound the writes one instance has waiting for the

@@ -22,6 +22,9 @@ constexpr size_t kMaxIdlePerStatement = 4;
 // Jobs whose transactions commit together at most: the write lock is held for the whole
 // group, which other processes on the file wait for.
 constexpr int kMaxGroup = 64;
+// The statements that begin and end transactions, kept prepared as the others are.
+const std::string kBegin = "BEGIN IMMEDIATE", kCommit = "COMMIT", kSavepoint = "SAVEPOINT request",
+                  kRelease = "RELEASE request";
 
 void check(sqlite3* db, int rc, const char* what) {
     if (rc != SQLITE_OK) throw DatabaseError(std::string(what) + ": " + sqlite3_errmsg(db));
@@ -151,10 +154,10 @@ class SqliteDatabase::Session : public DatabaseSession {
     explicit Session(SqliteDatabase& db) : db_(db), grouped_(db.onWriter()) {
         if (grouped_) {
             if (!db.groupOpen_) db.openGroup();
-            db.execRaw("SAVEPOINT request");
+            db.execKept(kSavepoint);
         } else {
             lock_ = std::unique_lock(db.mutex_);
-            db.execRaw("BEGIN IMMEDIATE");
+            db.execKept(kBegin);
         }
         changesAtStart_ = sqlite3_total_changes64(db.db_);
     }
@@ -209,7 +212,7 @@ class SqliteDatabase::Session : public DatabaseSession {
     std::uint64_t commitToLog() {
         resetBusy(db_.db_);
         const bool wrote = wrote_ || sqlite3_total_changes64(db_.db_) != changesAtStart_;
-        db_.execRaw("COMMIT");
+        db_.execKept(kCommit);
         done_ = true;
         // Numbered while the lock is held, so numbers follow the order in the log.
         const std::uint64_t mine = wrote ? ++db_.commits_ : db_.commits_.load();
@@ -219,7 +222,7 @@ class SqliteDatabase::Session : public DatabaseSession {
     // Keeps the savepoint's work in the group, which commits it later.
     void release() {
         resetBusy(db_.db_);
-        db_.execRaw("RELEASE request");
+        db_.execKept(kRelease);
         done_ = true;
     }
     void undo() {
@@ -313,6 +316,17 @@ std::unique_ptr<DatabaseSession> SqliteDatabase::session() {
     return std::make_unique<Session>(*this);
 }
 
+int SqliteDatabase::stepKept(const std::string& sql) {
+    sqlite3_stmt* s = takeStatement(sql);
+    const int rc = sqlite3_step(s);
+    giveStatement(sql, s);
+    return rc;
+}
+
+void SqliteDatabase::execKept(const std::string& sql) {
+    if (stepKept(sql) != SQLITE_DONE) throw DatabaseError(sqlite3_errmsg(db_));
+}
+
 void SqliteDatabase::execRaw(const char* sql) {
     char* err = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
@@ -390,7 +404,7 @@ void SqliteDatabase::writeLoop() {
 }
 
 void SqliteDatabase::openGroup() {
-    execRaw("BEGIN IMMEDIATE");
+    execKept(kBegin);
     groupOpen_ = true;
     groupChangesAtStart_ = sqlite3_total_changes64(db_);
 }
@@ -399,7 +413,7 @@ std::optional<std::uint64_t> SqliteDatabase::closeGroup() {
     if (!groupOpen_) return commits_.load();
     resetBusy(db_);
     const bool wrote = sqlite3_total_changes64(db_) != groupChangesAtStart_;
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (stepKept(kCommit) != SQLITE_DONE) {
         std::fprintf(stderr, "wisp-service: commit: %s\n", sqlite3_errmsg(db_));
         failGroup();
         return std::nullopt;

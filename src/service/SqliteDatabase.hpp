@@ -58,6 +58,10 @@ class SqliteDatabase : public Database {
     sqlite3_stmt* takeStatement(const std::string& sql);
     void giveStatement(std::string sql, sqlite3_stmt* statement);
     void execRaw(const char* sql);
+    // Runs a statement without values or rows, kept prepared; its result code, or throws
+    // DatabaseError for one that failed.
+    int stepKept(const std::string& sql);
+    void execKept(const std::string& sql);
     // Returns once a sync of the log that started after commit number `commit` finished;
     // throws DatabaseError when it failed.
     void waitDurable(std::uint64_t commit);

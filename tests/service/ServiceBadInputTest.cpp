@@ -254,6 +254,18 @@ TEST_P(ServiceBadInput, IdempotencyKeyAnswersTheSameAndAppliesOnce) {
                              {"meditation_completed_duration", 60}},
                             token, key),
                    422, "key reused elsewhere");
+    httplib::Headers meditationKey{{"Idempotency-Key", "meditation-1"}};
+    ASSERT_EQ(postJson("user/saveMeditation",
+                       {{"meditation_timestamp", "2026-01-02T00:00:00Z"},
+                        {"meditation_selected_duration", 60},
+                        {"meditation_completed_duration", 60}},
+                       token, meditationKey)
+                  .status,
+              200);
+    expectEnvelope(postJson("user/journal/save", entry("2026-02-05T10:00:00+01:00", "no"), token,
+                            meditationKey),
+                   422, "a meditation's key on a journal save");
+    EXPECT_EQ(journalCount(token), 1u);
     // Keys belong to their user.
     const std::string other = signUp("idem2@example.com");
     EXPECT_EQ(postJson("user/journal/save", entry("2026-02-04T10:00:00+01:00", "mine"), other, key)
