@@ -70,18 +70,6 @@ protected:
         c.set_group(2);
         c.fill_rounded_rect({1500, 40, 300, 80}, 20, {250, 240, 220, 220});
     }
-    ::testing::AssertionResult Close(const Image& a, const Image& b) {
-        long differing = 0;
-        int worst = 0;
-        for (std::size_t i = 0; i < a.rgba.size(); ++i) {
-            const int d = std::abs(a.rgba[i] - b.rgba[i]);
-            worst = std::max(worst, d);
-            differing += d > 0;
-        }
-        // See-through pixels of a moving layer are blended once instead of call by call.
-        if (worst <= 2 && differing < static_cast<long>(a.rgba.size() / 100)) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "worst " << worst << ", " << differing << " bytes differ";
-    }
     ImageHandle pic = picture();
 };
 
@@ -151,7 +139,7 @@ TEST_F(LiveLayers, MovingLayersOverItLookAsPaintedInPlaceAndDamageOnlyWhatTheyHo
     for (int t = 0; t < 24; ++t) {
         const float scroll = t * 31.0f;
         const Image layered = paint(*display, [&](Canvas& c) { hall(c, t, scroll, &lit, &still, 1, cards); });
-        ASSERT_TRUE(Close(layered, paint(*whole, [&](Canvas& c) { hall(c, t, scroll, nullptr, nullptr); }))) << "frame " << t;
+        ASSERT_TRUE(CloseToPaintedInPlace(layered, paint(*whole, [&](Canvas& c) { hall(c, t, scroll, nullptr, nullptr); }))) << "frame " << t;
         // The rows between a card's frame and its caption stay as they were: the damage leaves
         // them out, but when a card is painted anew (drawn whole that frame, in boxes the next).
         bool painted = false;

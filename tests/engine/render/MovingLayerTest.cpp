@@ -53,18 +53,6 @@ protected:
         }
         c.pop_clip();
     }
-    ::testing::AssertionResult Close(const Image& a, const Image& b) {
-        long differing = 0;
-        int worst = 0;
-        for (std::size_t i = 0; i < a.rgba.size(); ++i) {
-            const int d = std::abs(a.rgba[i] - b.rgba[i]);
-            worst = std::max(worst, d);
-            differing += d > 0;
-        }
-        // See-through pixels are blended once instead of call by call: a unit of rounding.
-        if (worst <= 2 && differing < static_cast<long>(a.rgba.size() / 100)) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "worst " << worst << ", " << differing << " bytes differ";
-    }
     ImageHandle picture = painting();
     int looks[5] = {0, 1, 0, 1, 0};
 };
@@ -75,7 +63,7 @@ TEST_F(MovingLayers, CardsSlidingThroughAClipAndOffTheTargetLookAsPaintedInPlace
     for (int t = 0; t < 24; ++t) {
         const float scroll = t * 37.0f;
         const Image moved = paint(*display, [&](Canvas& c) { wall(c, scroll, t, layers); });
-        ASSERT_TRUE(Close(moved, paint(*whole, [&](Canvas& c) { wall(c, scroll, t, nullptr); }))) << "frame " << t;
+        ASSERT_TRUE(CloseToPaintedInPlace(moved, paint(*whole, [&](Canvas& c) { wall(c, scroll, t, nullptr); }))) << "frame " << t;
         if (t > 0) EXPECT_FALSE(canvas.damage().full()) << "frame " << t;
     }
     // Each card was painted once, and again only to show what lay off the target at first.
@@ -91,7 +79,7 @@ TEST_F(MovingLayers, CardsSlidingThroughAClipAndOffTheTargetLookAsPaintedInPlace
     // Another key paints that card again (a card out of sight waits until it shows); moving by
     // a fraction places the cards on whole pixels.
     looks[2] = 3;
-    EXPECT_TRUE(Close(paint(*display, [&](Canvas& c) { wall(c, 23 * 37.0f + 0.3f, 23, layers); }),
+    EXPECT_TRUE(CloseToPaintedInPlace(paint(*display, [&](Canvas& c) { wall(c, 23 * 37.0f + 0.3f, 23, layers); }),
                       paint(*whole, [&](Canvas& c) { wall(c, 23 * 37.0f, 23, nullptr); })));
     EXPECT_EQ(canvas.stats().layer_renders, renders + 1);
 }

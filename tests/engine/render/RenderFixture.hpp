@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -67,6 +69,20 @@ protected:
         Image img;
         EXPECT_TRUE(d.capture({0, 0, kDesignWidth, kDesignHeight}, img));
         return img;
+    }
+    // Frames through moving layers against frames painted in place: see-through pixels of a
+    // moving layer are blended once instead of call by call, a unit or two of rounding in a few
+    // bytes.
+    static ::testing::AssertionResult CloseToPaintedInPlace(const Image& a, const Image& b) {
+        long differing = 0;
+        int worst = 0;
+        for (std::size_t i = 0; i < a.rgba.size(); ++i) {
+            const int d = std::abs(a.rgba[i] - b.rgba[i]);
+            worst = std::max(worst, d);
+            differing += d > 0;
+        }
+        if (worst <= 2 && differing < static_cast<long>(a.rgba.size() / 100)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "worst " << worst << ", " << differing << " bytes differ";
     }
     std::unique_ptr<SdlDisplay> whole;
 };
