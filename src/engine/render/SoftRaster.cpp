@@ -84,7 +84,33 @@ void shade_span(std::uint8_t* d, const float start[4], const float step[4], int 
     const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(127), full = _mm_set1_epi16(255);
     const __m128i by255 = _mm_set1_epi16(static_cast<short>(0x8081));
     const __m128i colour = _mm_set_epi16(0, 0, 0, 0, 0, -1, -1, -1), opaque = _mm_set_epi16(0, 0, 0, 0, 255, 0, 0, 0);
-    for (int i = 0; i < count; ++i, d += 4) {
+    int i = 0;
+    // Four pixels at a time, two to a register: the colour is still stepped pixel by pixel, and
+    // the blend is written without the shortcuts below, which it matches byte for byte (alpha 0
+    // keeps the pixel, alpha 255 gives the colour itself).
+    const __m128i colours = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1), opaques = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    auto level = [&](__m128 p) { return _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_max_ps(p, lo), hi), half)); };
+    auto blend2 = [&](__m128i q2, __m128i dst16) {
+        const __m128i av = _mm_shufflehi_epi16(_mm_shufflelo_epi16(q2, 0xff), 0xff);
+        const __m128i rgb = _mm_and_si128(q2, colours);
+        if (additive)
+            return _mm_add_epi16(dst16, _mm_srli_epi16(_mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(rgb, av), round), by255), 7));
+        const __m128i sum = _mm_add_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_or_si128(rgb, opaques), av), _mm_mullo_epi16(dst16, _mm_sub_epi16(full, av))), round);
+        return _mm_srli_epi16(_mm_mulhi_epu16(sum, by255), 7);
+    };
+    for (; i + 4 <= count; i += 4, d += 16) {
+        const __m128 p0 = c;
+        const __m128 p1 = c = _mm_add_ps(c, dc);
+        const __m128 p2 = c = _mm_add_ps(c, dc);
+        const __m128 p3 = c = _mm_add_ps(c, dc);
+        c = _mm_add_ps(c, dc);
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        const __m128i lo2 = blend2(_mm_packs_epi32(level(p0), level(p1)), _mm_unpacklo_epi8(dst, zero));
+        const __m128i hi2 = blend2(_mm_packs_epi32(level(p2), level(p3)), _mm_unpackhi_epi8(dst, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo2, hi2));
+    }
+    for (; i < count; ++i, d += 4) {
         const __m128 p = c;
         c = _mm_add_ps(c, dc);
         const __m128i q = _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_max_ps(p, lo), hi), half));
@@ -320,9 +346,10 @@ struct GlowTables {
     std::vector<std::uint32_t> added; // by step, for a large additive glow
     std::uint32_t increment[256]{};   // by alpha
     float steps = 0;
+    bool additive = false;
 
-    GlowTables(std::span<const float> f, SDL_Color color, long long pixels, bool additive)
-        : fade(f), color_a(color.a), steps(static_cast<float>(f.size())) {
+    GlowTables(std::span<const float> f, SDL_Color color, long long pixels, bool add)
+        : fade(f), color_a(color.a), steps(static_cast<float>(f.size())), additive(add) {
         for (int a = 0; a < 256; ++a) {
             const std::uint8_t bytes[4] = {static_cast<std::uint8_t>((color.r * a + 127) / 255),
                                            static_cast<std::uint8_t>((color.g * a + 127) / 255),
@@ -344,6 +371,38 @@ struct GlowTables {
     }
     std::uint32_t added_at(std::size_t step) const { return added.empty() ? increment[alpha_at(step)] : added[step]; }
 };
+
+// The tables of a large glow are the same for every glow of its colour over the same fade: the
+// last few made on this thread are kept (while the fade holds the same values) and shared.
+std::shared_ptr<const GlowTables> glow_tables(std::span<const float> fade, SDL_Color color, long long pixels, bool additive) {
+    if (pixels <= static_cast<long long>(fade.size())) return std::make_shared<const GlowTables>(fade, color, pixels, additive);
+    struct Kept {
+        std::uint32_t key = 0;
+        std::shared_ptr<const GlowTables> tables;
+    };
+    struct Cache {
+        const float* data = nullptr;
+        std::vector<float> values;
+        std::vector<Kept> kept;
+        std::size_t next = 0;
+    };
+    constexpr std::size_t kKept = 32;
+    thread_local Cache cache;
+    if (cache.data != fade.data() || cache.values.size() != fade.size() ||
+        std::memcmp(cache.values.data(), fade.data(), fade.size_bytes()) != 0) {
+        cache.data = fade.data();
+        cache.values.assign(fade.begin(), fade.end());
+        cache.kept.clear();
+        cache.next = 0;
+    }
+    const std::uint32_t key = (std::uint32_t{color.r} << 24 | std::uint32_t{color.g} << 16 | std::uint32_t{color.b} << 8 | color.a);
+    for (const Kept& k : cache.kept)
+        if (k.key == key && k.tables->additive == additive) return k.tables;
+    auto made = std::make_shared<const GlowTables>(fade, color, pixels, additive);
+    if (cache.kept.size() < kKept) cache.kept.push_back({key, made});
+    else cache.kept[cache.next++ % kKept] = {key, made};
+    return made;
+}
 
 // One pixel of a glow at the squared distance q from its centre (in its own units).
 inline void glow_pixel(std::uint8_t* d, float q, SDL_Color color, const GlowTables& t, bool additive) {
@@ -592,7 +651,7 @@ RowWork soft_raster_glow_later(SDL_Surface* target, const SDL_Rect& clip, const 
     if (px0 > px1 || py0 > py1) return {};
 
     const long long pixels = static_cast<long long>(px1 - px0 + 1) * (py1 - py0 + 1);
-    auto tables = std::make_shared<const GlowTables>(fade, color, pixels, additive);
+    auto tables = glow_tables(fade, color, pixels, additive);
     return {py0, py1 + 1, pixels, [target, to_unit, color, additive, px0, px1, tables](int first, int end) {
                 auto* base = static_cast<std::uint8_t*>(target->pixels);
                 for (int y = first; y < end; ++y) {
