@@ -170,6 +170,12 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
 
 bool empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
 
+// SDL_HasIntersection, inline: both non-empty and overlapping on both axes.
+bool overlaps(const SDL_Rect& a, const SDL_Rect& b) {
+    return !empty(a) && !empty(b) && std::max(a.x, b.x) < std::min(a.x + a.w, b.x + b.w) &&
+           std::max(a.y, b.y) < std::min(a.y + a.h, b.y + b.h);
+}
+
 bool contains(const SDL_Rect& outer, const SDL_Rect& r) {
     return r.x >= outer.x && r.y >= outer.y && r.x + r.w <= outer.x + outer.w && r.y + r.h <= outer.y + outer.h;
 }
@@ -372,21 +378,30 @@ void Canvas::paint_damage() {
     frame_painted_ = !damage_.empty();
     if (!frame_painted_) return;
     ++stats_.frames_painted;
-    for (const SDL_Rect& r : damage_.rects()) {
+    // The calls that touch each rectangle, in the order they were made, found in one pass.
+    const std::vector<SDL_Rect>& rects = damage_.rects();
+    if (touching_.size() < rects.size()) touching_.resize(rects.size());
+    for (std::size_t k = 0; k < rects.size(); ++k) touching_[k].clear();
+    for (std::size_t i = 0; i < current_.size(); ++i)
+        for (std::size_t k = 0; k < rects.size(); ++k)
+            if (overlaps(current_[i].bounds, rects[k])) touching_[k].push_back(static_cast<std::uint32_t>(i));
+    // Every rectangle's painting is queued and painted in one go: the rectangles do not
+    // overlap, and whatever must see painted pixels (SDL's own drawing, a layer read back)
+    // empties the queue first.
+    for (std::size_t k = 0; k < rects.size(); ++k) {
+        const SDL_Rect r = rects[k];
         write_ = r;
         SDL_RenderSetClipRect(renderer_, &r);
         // The backdrop (and the letterbox bars), unless the first thing painted here is a
         // layer that covers it anyway.
-        const auto first = std::find_if(current_.begin(), current_.end(),
-                                         [&](const Command& c) { return SDL_HasIntersection(&c.bounds, &r); });
-        if (first == current_.end() || !covers(*first, r)) fill_replacing(r, {0, 0, 0, 255});
-        for (const Command& c : current_) {
-            if (!SDL_HasIntersection(&c.bounds, &r)) continue;
-            run(c);
+        const std::vector<std::uint32_t>& calls = touching_[k];
+        if (calls.empty() || !covers(current_[calls.front()], r)) fill_replacing(r, {0, 0, 0, 255});
+        for (const std::uint32_t i : calls) {
+            run(current_[i]);
             ++stats_.calls_painted;
         }
-        drain();
     }
+    drain();
     write_ = {0, 0, target_w_, target_h_};
     SDL_RenderFlush(renderer_);
 }

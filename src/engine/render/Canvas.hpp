@@ -300,6 +300,7 @@ private:
     std::vector<std::uint8_t> scratch_;         // what lay under a moving layer being painted
     std::vector<SDL_Rect> reported_;
     DamageRegion damage_;
+    std::vector<std::vector<std::uint32_t>> touching_;  // per damaged rectangle, the calls over it
     std::uint64_t group_ = 0;
     std::uint64_t generation_ = 1;  // bumped when the target loses its pixels
     std::uint64_t next_layer_id_ = 1;

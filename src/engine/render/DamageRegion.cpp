@@ -7,10 +7,10 @@ namespace {
 
 long long area(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; }
 
+// The union's box; the region holds no empty rectangle.
 SDL_Rect join(const SDL_Rect& a, const SDL_Rect& b) {
-    SDL_Rect u;
-    SDL_UnionRect(&a, &b, &u);
-    return u;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
 }
 
 }  // namespace
