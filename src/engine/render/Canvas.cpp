@@ -18,6 +18,9 @@ constexpr float kMiterLimit = 4.0f;
 // What a pixel of a software target filled, copied or blended by the canvas itself weighs in
 // the painter's band units (see SoftRaster.hpp), in eighths.
 constexpr long long kFillEighths = 1, kCopyEighths = 2, kBlendEighths = 4;
+// While the damage is painted, the queue goes to the workers once it holds this much (enough
+// bands for every thread a few times over), and this thread goes on.
+constexpr long long kLaunchWork = 24 * kBandWork;
 
 float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
@@ -388,6 +391,7 @@ void Canvas::paint_damage() {
     // Every rectangle's painting is queued and painted in one go: the rectangles do not
     // overlap, and whatever must see painted pixels (SDL's own drawing, a layer read back)
     // empties the queue first.
+    streaming_ = true;
     for (std::size_t k = 0; k < rects.size(); ++k) {
         const SDL_Rect r = rects[k];
         write_ = r;
@@ -401,6 +405,7 @@ void Canvas::paint_damage() {
             ++stats_.calls_painted;
         }
     }
+    streaming_ = false;
     drain();
     write_ = {0, 0, target_w_, target_h_};
     SDL_RenderFlush(renderer_);
@@ -465,22 +470,67 @@ void Canvas::fill_replacing(const SDL_Rect& r, Color color) {
     SDL_RenderFlush(renderer_);  // keep the order of what SDL has queued and what we draw
     auto* base = static_cast<std::uint8_t*>(soft_target_->pixels);
     const int pitch = soft_target_->pitch;
+    // A fill is not launched alone: the calls over it are painted with it, while its rows are at hand.
     queue({on.y, on.y + on.h, static_cast<long long>(on.w) * on.h * kFillEighths / 8, [base, pitch, on, color](int y0, int y1) {
                const std::uint8_t bytes[4] = {color.r, color.g, color.b, color.a};
                std::uint8_t* first = base + static_cast<std::ptrdiff_t>(y0) * pitch + on.x * 4;
                for (int x = 0; x < on.w; ++x) std::memcpy(first + x * 4, bytes, 4);
                for (int y = y0 + 1; y < y1; ++y)
                    std::memcpy(base + static_cast<std::ptrdiff_t>(y) * pitch + on.x * 4, first, static_cast<std::size_t>(on.w) * 4);
-           }});
+           }}, false);
 }
 
-void Canvas::queue(RowWork work) {
-    if (work.paint && work.first < work.end) queued_.push_back(std::move(work));
+void Canvas::queue(RowWork work, bool may_launch) {
+    if (!work.paint || work.first >= work.end) return;
+    queued_work_ += work.work;
+    queued_.push_back(std::move(work));
+    if (may_launch && streaming_ && queued_work_ >= kLaunchWork) launch();
+}
+
+// What was queued goes to the workers, who paint it in bands while this thread goes on working
+// out the calls after it; the batch before it is finished first, so each row still gets its
+// calls in order.
+void Canvas::launch() {
+    const int width = BandPool::shared().threads();
+    if (width < 2) return;  // painted by drain(), on this thread
+    land();
+    if (queued_.empty()) return;
+    int first = queued_.front().first, end = queued_.front().end;
+    long long work = 0;
+    for (const RowWork& w : queued_) first = std::min(first, w.first), end = std::max(end, w.end), work += w.work;
+    const long long bands = std::min<long long>({BandPool::kMaxBands, 3LL * width, end - first, work / kBandWork});
+    if (bands < 2) return drain();
+    std::swap(flight_.calls, queued_);
+    queued_.clear();
+    queued_work_ = 0;
+    flight_.first = first, flight_.end = end, flight_.bands = static_cast<int>(bands);
+    auto band = [](void* context, int i) {
+        const Flight& f = *static_cast<const Flight*>(context);
+        const int h = f.end - f.first, y0 = f.first + h * i / f.bands, y1 = f.first + h * (i + 1) / f.bands;
+        for (const RowWork& w : f.calls) {
+            const int a = std::max(y0, w.first), b = std::min(y1, w.end);
+            if (a < b) w.paint(a, b);
+        }
+    };
+    flight_.flying = BandPool::shared().start(flight_.bands, band, &flight_);
+    if (!flight_.flying)
+        for (int i = 0; i < flight_.bands; ++i) band(&flight_, i);
+    if (!flight_.flying) flight_.calls.clear();
+}
+
+// Waits for the batch the workers are painting, painting what is left of it here.
+void Canvas::land() {
+    if (!flight_.flying) return;
+    BandPool::shared().finish();
+    flight_.flying = false;
+    flight_.calls.clear();
 }
 
 // All that was queued, painted together in bands: each band paints every call over its rows
 // in the order they were queued.
 void Canvas::drain() {
+    land();
+    queued_work_ = 0;
     if (queued_.empty()) return;
     if (queued_.size() == 1) {
         paint_rows(queued_.front());
