@@ -56,7 +56,8 @@ void remove_repeats(std::vector<Vec2>& pts, std::vector<Color>* colors, bool clo
 
 // Per vertex, the offset that moves both adjacent edges outward by one pixel (a miter,
 // limited so sharp corners do not spike).
-std::vector<Vec2> miters(const std::vector<Vec2>& p, bool closed) {
+// Kept on the thread and refilled by each call: valid until the next.
+const std::vector<Vec2>& miters(const std::vector<Vec2>& p, bool closed) {
     const std::size_t n = p.size();
     const float sign = closed && signed_area(p) < 0 ? -1.0f : 1.0f;
     auto normal = [&](std::size_t i) {  // of the edge from p[i] to p[i + 1]
@@ -64,7 +65,8 @@ std::vector<Vec2> miters(const std::vector<Vec2>& p, bool closed) {
         float len = length(d);
         return len > 0 ? Vec2{d.y / len, -d.x / len} * sign : Vec2{};
     };
-    std::vector<Vec2> m(n);
+    thread_local std::vector<Vec2> m;
+    m.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const bool first = !closed && i == 0, last = !closed && i == n - 1;
         const Vec2 n1 = last ? normal(i - 1) : normal(i);
@@ -605,7 +607,7 @@ void Canvas::add_ring(const std::vector<Vec2>& pts, const std::vector<Vec2>& m, 
 
 void Canvas::add_convex(const std::vector<Vec2>& pts, const std::vector<Color>& colors) {
     if (pts.size() < 3) return;
-    const auto m = miters(pts, true);
+    const auto& m = miters(pts, true);
     const int base = static_cast<int>(verts_.size());
     // The edge ramp spans half a pixel either side of the true outline, so an edge that lies
     // on a pixel boundary stays perfectly crisp.
@@ -641,20 +643,18 @@ void Canvas::add_concave(const std::vector<Vec2>& pts, const std::vector<Color>&
 
 void Canvas::add_stroke(const std::vector<Vec2>& pts, float width, Color color, bool closed) {
     if (pts.size() < 2) return;
-    const auto m = miters(pts, closed);
-    const std::vector<Color> colors(pts.size(), color);
+    const auto& m = miters(pts, closed);
     const int n = static_cast<int>(pts.size());
     const float h = width / 2;
     // Offsets from outside to inside, with the alpha at each; a hairline fades instead of
     // shrinking below a pixel.
-    std::vector<std::pair<float, float>> rows;
-    if (width >= 1.0f) {
-        rows = {{h + 0.5f, 0}, {h - 0.5f, 1}, {-(h - 0.5f), 1}, {-(h + 0.5f), 0}};
-    } else {
-        rows = {{0.5f, 0}, {0.0f, width}, {-0.5f, 0}};
-    }
+    const std::pair<float, float> wide[4] = {{h + 0.5f, 0}, {h - 0.5f, 1}, {-(h - 0.5f), 1}, {-(h + 0.5f), 0}};
+    const std::pair<float, float> thin[3] = {{0.5f, 0}, {0.0f, width}, {-0.5f, 0}};
+    using Rows = std::span<const std::pair<float, float>>;
+    const Rows rows = width >= 1.0f ? Rows(wide) : Rows(thin);
     const int base = static_cast<int>(verts_.size());
     const int cols = static_cast<int>(rows.size());
+    verts_.reserve(verts_.size() + static_cast<std::size_t>(n) * cols);
     for (int i = 0; i < n; ++i) {
         for (const auto& [off, alpha] : rows) {
             const Vec2 p = pts[i] + m[i] * off;
@@ -701,8 +701,11 @@ void Canvas::fill_outline(const std::vector<Vec2>& local, Rect box, const Paint&
 
 void Canvas::paint_fill_outline(const std::vector<Vec2>& local, Rect box, const Paint& paint, bool convex) {
     if (skip() || local.size() < 3) return;
-    std::vector<Vec2> pts(local.size());
-    std::vector<Color> colors(local.size());
+    // Kept between calls (none of the calls below comes back here).
+    std::vector<Vec2>& pts = outline_;
+    std::vector<Color>& colors = outline_colors_;
+    pts.resize(local.size());
+    colors.resize(local.size());
     for (std::size_t i = 0; i < local.size(); ++i) {
         pts[i] = px(local[i]);
         colors[i] = faded(paint.at(box, local[i]));
@@ -725,7 +728,8 @@ void Canvas::stroke_outline(const std::vector<Vec2>& local, float width, Color c
 
 void Canvas::paint_stroke_outline(const std::vector<Vec2>& local, float width, Color color, bool closed) {
     if (skip() || local.size() < 2 || width <= 0) return;
-    std::vector<Vec2> pts(local.size());
+    std::vector<Vec2>& pts = outline_;
+    pts.resize(local.size());
     for (std::size_t i = 0; i < local.size(); ++i) pts[i] = px(local[i]);
     remove_repeats(pts, nullptr, closed);
     add_stroke(pts, width * full_.mean_scale(), faded(color), closed);
@@ -955,7 +959,7 @@ void Canvas::draw_texture(SDL_Texture* texture, int tex_w, int tex_h, SDL_Rect s
         };
         std::vector<Vec2> pts = {m.apply({dest.x, dest.y}), m.apply({dest.x + dest.w, dest.y}),
                                  m.apply({dest.x + dest.w, dest.y + dest.h}), m.apply({dest.x, dest.y + dest.h})};
-        const auto mit = miters(pts, true);
+        const auto& mit = miters(pts, true);
         for (int i = 0; i < 4; ++i) {
             const Vec2 in = pts[i] - mit[i] * 0.5f, out = pts[i] + mit[i] * 0.5f;
             verts_.push_back({{in.x, in.y}, sdl(tint), uv_at(in)});

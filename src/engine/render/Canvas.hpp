@@ -319,6 +319,8 @@ private:
 
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
+    std::vector<Vec2> outline_;          // an outline being tessellated, in target pixels
+    std::vector<Color> outline_colors_;
     std::vector<RowWork> queued_;
     long long queued_work_ = 0;
     bool streaming_ = false;  // painting the damage: a full queue is launched

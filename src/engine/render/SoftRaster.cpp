@@ -541,16 +541,17 @@ RowWork triangles(SDL_Surface* target, const SDL_Rect& area, const SDL_Rect& wri
     for (int i = 0; i < index_count; ++i) most = std::max(most, indices[i]);
     call->vertices.assign(vertices, vertices + (most + 1));
     call->indices.assign(indices, indices + index_count - index_count % 3);
-    call->rows.reserve(call->indices.size() / 3 * 2);
+    call->rows.resize(call->indices.size() / 3 * 2);
+    std::int32_t* rows = call->rows.data();
     long long quarters = 0;
     const int w_top = written.y, w_end = written.y + written.h;
     int first = w_end, end = w_top;
-    for (std::size_t i = 0; i < call->indices.size(); i += 3) {
+    for (std::size_t i = 0; i < call->indices.size(); i += 3, rows += 2) {
         float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
         bool finite = true;
         for (int k = 0; k < 3; ++k) {
             const SDL_FPoint& p = vertices[indices[i + k]].position;
-            finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+            finite &= std::isfinite(p.x) & std::isfinite(p.y);
             x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
         }
         // A corner that is not a number may reach any row.
@@ -559,7 +560,7 @@ RowWork triangles(SDL_Surface* target, const SDL_Rect& area, const SDL_Rect& wri
         const float cx1 = finite ? std::min(x1 + 1, static_cast<float>(written.x + written.w)) : written.x + written.w;
         const float cy1 = finite ? std::min(y1 + 1, static_cast<float>(w_end)) : w_end;
         if (cx0 >= cx1 || cy0 >= cy1) {
-            call->rows.insert(call->rows.end(), {0, 0});
+            rows[0] = rows[1] = 0;
             continue;
         }
         const SDL_Color& c = vertices[indices[i]].color;
@@ -571,7 +572,7 @@ RowWork triangles(SDL_Surface* target, const SDL_Rect& area, const SDL_Rect& wri
         quarters += static_cast<long long>((cx1 - cx0) * (cy1 - cy0)) *
                     (tex ? kTexturedWeight : solid ? kSolidWeight : kShadedWeight);
         const int top = static_cast<int>(cy0), bottom = static_cast<int>(std::ceil(cy1));
-        call->rows.insert(call->rows.end(), {top, bottom});
+        rows[0] = top, rows[1] = bottom;
         first = std::min(first, top), end = std::max(end, bottom);
     }
     if (first >= end) return {};
