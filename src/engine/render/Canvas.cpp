@@ -689,14 +689,15 @@ void Canvas::flush(SDL_Texture* texture, Blend blend) {
     indices_.clear();
 }
 
-void Canvas::fill_outline(const std::vector<Vec2>& local, Rect box, const Paint& paint, bool convex) {
+// The outline is moved into the recorded call: no copy of it is made.
+void Canvas::fill_outline(std::vector<Vec2> local, Rect box, const Paint& paint, bool convex) {
     if (skip() || local.size() < 3) return;
     // The edge ramp reaches past the outline by up to a miter's length.
     const SDL_Rect bounds = bounds_of(local, 2 * kMiterLimit);
     Hasher h;
     h.add(Op::Fill).add(box).add(paint).add(convex).add_all(std::span<const Vec2>(local));
     record(bounds, h.value(), false,
-           [this, local, box, paint, convex] { paint_fill_outline(local, box, paint, convex); });
+           [this, local = std::move(local), box, paint, convex] { paint_fill_outline(local, box, paint, convex); });
 }
 
 void Canvas::paint_fill_outline(const std::vector<Vec2>& local, Rect box, const Paint& paint, bool convex) {
@@ -716,14 +717,14 @@ void Canvas::paint_fill_outline(const std::vector<Vec2>& local, Rect box, const 
     flush();
 }
 
-void Canvas::stroke_outline(const std::vector<Vec2>& local, float width, Color color, bool closed) {
+void Canvas::stroke_outline(std::vector<Vec2> local, float width, Color color, bool closed) {
     if (skip() || local.size() < 2 || width <= 0) return;
     const float reach = (width * full_.mean_scale() / 2 + 0.5f) * (local.size() > 2 ? kMiterLimit : 1.0f) + 1;
     const SDL_Rect bounds = bounds_of(local, reach);
     Hasher h;
     h.add(Op::Stroke).add(width).add(color).add(closed).add_all(std::span<const Vec2>(local));
     record(bounds, h.value(), false,
-           [this, local, width, color, closed] { paint_stroke_outline(local, width, color, closed); });
+           [this, local = std::move(local), width, color, closed] { paint_stroke_outline(local, width, color, closed); });
 }
 
 void Canvas::paint_stroke_outline(const std::vector<Vec2>& local, float width, Color color, bool closed) {

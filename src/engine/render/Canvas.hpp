@@ -235,8 +235,8 @@ private:
     void add_ring(const std::vector<Vec2>& pts, const std::vector<Vec2>& miters, float in, float out,
                   const std::vector<Color>& colors, float alpha_in, float alpha_out);
     void add_stroke(const std::vector<Vec2>& pts, float width, Color color, bool closed);
-    void fill_outline(const std::vector<Vec2>& local, Rect box, const Paint& paint, bool convex);
-    void stroke_outline(const std::vector<Vec2>& local, float width, Color color, bool closed);
+    void fill_outline(std::vector<Vec2> local, Rect box, const Paint& paint, bool convex);
+    void stroke_outline(std::vector<Vec2> local, float width, Color color, bool closed);
     void paint_fill_outline(const std::vector<Vec2>& local, Rect box, const Paint& paint, bool convex);
     void paint_stroke_outline(const std::vector<Vec2>& local, float width, Color color, bool closed);
     void paint_triangles(const std::vector<Vec2>& points, const std::vector<Color>& colors, Topology topology);
