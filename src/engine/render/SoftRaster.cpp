@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -529,14 +530,44 @@ constexpr long long kShadedWeight = 4, kSolidWeight = 1, kTexturedWeight = 32;  
 // The triangles over `written`, worked out to be painted row band by row band: each band runs
 // every triangle that reaches its rows, in the order given, so every pixel gets the same bytes.
 // The work is the triangles' boxes inside `written`.
+// What a call of triangles paints with, kept until its last band is painted. Calls are made
+// again and again each frame, so the finished ones are kept for reuse, arrays and all.
+struct Call {
+    SDL_Surface* target = nullptr;
+    SDL_Rect area{}, written{};
+    bool additive = false;
+    std::optional<Texture> tex;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    std::vector<std::int32_t> rows;  // first and end row of each triangle's box
+};
+
+std::shared_ptr<Call> new_call() {
+    struct Spare {
+        std::mutex lock;
+        std::vector<Call*> calls;
+    };
+    static Spare* spare = new Spare;  // never destroyed: a call may be let go at exit
+    Call* call = nullptr;
+    {
+        std::lock_guard<std::mutex> held(spare->lock);
+        if (!spare->calls.empty()) {
+            call = spare->calls.back();
+            spare->calls.pop_back();
+        }
+    }
+    if (!call) call = new Call;
+    return std::shared_ptr<Call>(call, [](Call* done) {
+        std::lock_guard<std::mutex> held(spare->lock);
+        if (spare->calls.size() < 512 && done->vertices.capacity() < (1u << 16)) spare->calls.push_back(done);
+        else delete done;
+    });
+}
+
 RowWork triangles(SDL_Surface* target, const SDL_Rect& area, const SDL_Rect& written, const SDL_Vertex* vertices,
                   const int* indices, int index_count, bool additive, std::optional<Texture> tex) {
-    struct Call {
-        std::vector<SDL_Vertex> vertices;
-        std::vector<int> indices;
-        std::vector<std::int32_t> rows;  // first and end row of each triangle's box
-    };
-    auto call = std::make_shared<Call>();
+    auto call = new_call();
+    call->target = target, call->area = area, call->written = written, call->additive = additive, call->tex = tex;
     int most = -1;
     for (int i = 0; i < index_count; ++i) most = std::max(most, indices[i]);
     call->vertices.assign(vertices, vertices + (most + 1));
@@ -576,14 +607,16 @@ RowWork triangles(SDL_Surface* target, const SDL_Rect& area, const SDL_Rect& wri
         first = std::min(first, top), end = std::max(end, bottom);
     }
     if (first >= end) return {};
-    return {first, end, quarters / 4, [target, area, written, additive, tex, call](int y0, int y1) {
-                const SDL_Rect band{written.x, y0, written.w, y1 - y0};
-                const Texture* t = tex ? &*tex : nullptr;
-                for (std::size_t i = 0, n = call->indices.size(); i < n; i += 3) {
-                    if (call->rows[i / 3 * 2 + 1] <= y0 || call->rows[i / 3 * 2] >= y1) continue;
-                    const SDL_Vertex* v = call->vertices.data();
-                    triangle(target, area, band, &v[call->indices[i]], &v[call->indices[i + 1]], &v[call->indices[i + 2]],
-                             additive, t);
+    // Only the call is held, which std::function keeps without a block of its own.
+    return {first, end, quarters / 4, [call = std::move(call)](int y0, int y1) {
+                const Call& c = *call;
+                const SDL_Rect band{c.written.x, y0, c.written.w, y1 - y0};
+                const Texture* t = c.tex ? &*c.tex : nullptr;
+                const SDL_Vertex* v = c.vertices.data();
+                for (std::size_t i = 0, n = c.indices.size(); i < n; i += 3) {
+                    if (c.rows[i / 3 * 2 + 1] <= y0 || c.rows[i / 3 * 2] >= y1) continue;
+                    triangle(c.target, c.area, band, &v[c.indices[i]], &v[c.indices[i + 1]], &v[c.indices[i + 2]],
+                             c.additive, t);
                 }
             }};
 }
