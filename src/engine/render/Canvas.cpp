@@ -167,10 +167,13 @@ private:
 
 enum class Op : std::uint8_t { Clear, Fill, Stroke, Triangles, Glow, Image, Text, Layer };
 
+// SDL_IntersectRect, inline (every recorded call asks it): empty when they do not meet.
 SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
-    SDL_Rect r{0, 0, 0, 0};
-    if (!SDL_IntersectRect(&a, &b, &r)) return {0, 0, 0, 0};
-    return r;
+    if (a.w <= 0 || a.h <= 0 || b.w <= 0 || b.h <= 0) return {0, 0, 0, 0};
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    if (x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 bool empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
