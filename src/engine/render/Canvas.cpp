@@ -134,12 +134,21 @@ std::vector<int> triangulate(const std::vector<Vec2>& p) {
     return out;
 }
 
-// FNV-1a over the bytes of what a drawing call depends on.
+// A hash of the bytes of what a drawing call depends on: eight bytes a step, each mixed in
+// with a multiply and a shift (an outline's points are hashed every frame), then FNV-1a over
+// the last few.
 class Hasher {
 public:
     void bytes(const void* data, std::size_t n) {
         const auto* p = static_cast<const std::uint8_t*>(data);
-        for (std::size_t i = 0; i < n; ++i) h_ = (h_ ^ p[i]) * 0x100000001b3ull;
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            h_ = (h_ ^ w) * 0x9e3779b97f4a7c15ull;
+            h_ ^= h_ >> 29;
+        }
+        for (; i < n; ++i) h_ = (h_ ^ p[i]) * 0x100000001b3ull;
     }
     template <class T>
     Hasher& add(const T& v) {
