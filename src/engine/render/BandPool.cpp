@@ -108,28 +108,39 @@ void BandPool::work(int index) {
 }
 
 void BandPool::run(int bands, void (*fn)(void*, int), void* context) {
-    const int width = threads();
-    // A band that asks again, or a second thread asking at the same time, is painted serially.
-    if (bands < 2 || width < 2 || bands > kMaxBands || busy_.exchange(true, std::memory_order_acquire)) {
+    if (!start(bands, fn, context)) {
         for (int i = 0; i < bands; ++i) fn(context, i);
         return;
     }
+    finish();
+}
+
+bool BandPool::start(int bands, void (*fn)(void*, int), void* context) {
+    const int width = threads();
+    // A band that asks again, or a second thread asking at the same time, is painted serially.
+    if (bands < 2 || width < 2 || bands > kMaxBands || busy_.exchange(true, std::memory_order_acquire)) return false;
     start_workers(width - 1);
     active_.store(width - 1, std::memory_order_relaxed);
     fn_ = fn;
     context_ = context;
+    bands_ = bands;
     done_.store(0, std::memory_order_relaxed);
     if (++next_gen_ == 0) ++next_gen_;  // 0 is what a worker has seen before its first job
     const std::uint32_t gen = next_gen_;
     claim_.store(pack(gen, bands, 0), std::memory_order_release);
     gen_.store(gen, std::memory_order_seq_cst);
     if (sleepers_.load(std::memory_order_seq_cst) > 0) gen_.notify_all();
+    return true;
+}
+
+void BandPool::finish() {
+    const std::uint32_t gen = next_gen_;
     int band = 0;
     while (claim(gen, band)) {
-        fn(context, band);
+        fn_(context_, band);
         done_.fetch_add(1, std::memory_order_release);
     }
-    for (int looks = 1; done_.load(std::memory_order_acquire) < bands; ++looks) {
+    for (int looks = 1; done_.load(std::memory_order_acquire) < bands_; ++looks) {
         if (looks % kCallerSpins == 0) std::this_thread::yield();  // a worker was put off the processor
         else relax();
     }

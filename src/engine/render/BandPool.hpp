@@ -4,7 +4,8 @@
 // that asked, which paints bands itself and returns when every band is done. The painter's pixels do not depend on how a call is cut, so a call painted in
 // bands gives the same bytes as painted whole. The main thread calls run() (another thread, or
 // a band, asking while a call is out is served serially); the bands it hands out must touch
-// nothing but their own rows and read-only data, and never SDL's renderer.
+// nothing but their own rows and read-only data, and never SDL's renderer. start() and
+// finish() split run() in two, so the main thread can work on while the workers paint.
 //
 // Workers are made on the first call that uses them: as many as the hardware has threads less
 // one, at most kMaxThreads - 1; none on a single core. Between calls they spin for a
@@ -44,6 +45,13 @@ public:
         run(bands, [](void* f, int i) { (*static_cast<Fn*>(f))(i); }, static_cast<void*>(&band));
     }
     void run(int bands, void (*fn)(void*, int), void* context);
+    // The same in two halves, so the caller can do other work while the workers paint: start()
+    // hands the bands out and returns at once (false, with nothing handed out, where run() would
+    // paint serially: the caller then paints them itself); finish() paints on the caller
+    // whatever band is left and returns when every one is done. Between the two the caller
+    // must not ask the pool again, nor touch what the bands touch.
+    bool start(int bands, void (*fn)(void*, int), void* context);
+    void finish();
 
     // Rows [y0, y1) holding `work` units, cut into bands of at least `band_work` units each
     // (and a few bands per thread, so a thread held up elsewhere costs little): calls
@@ -74,6 +82,7 @@ private:
     std::atomic<int> threads_;
     std::vector<std::thread> workers_;  // never joined: see the top of the file
     std::uint32_t next_gen_ = 0;
+    int bands_ = 0;  // of the job handed out
 
     // The job: its function and context are written before the claim word names it and are
     // kept until every band has been done.

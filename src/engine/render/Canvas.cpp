@@ -18,6 +18,9 @@ constexpr float kMiterLimit = 4.0f;
 // What a pixel of a software target filled, copied or blended by the canvas itself weighs in
 // the painter's band units (see SoftRaster.hpp), in eighths.
 constexpr long long kFillEighths = 1, kCopyEighths = 2, kBlendEighths = 4;
+// While the damage is painted, the queue goes to the workers once it holds this much (enough
+// bands for every thread a few times over), and this thread goes on.
+constexpr long long kLaunchWork = 24 * kBandWork;
 
 float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
@@ -53,7 +56,8 @@ void remove_repeats(std::vector<Vec2>& pts, std::vector<Color>* colors, bool clo
 
 // Per vertex, the offset that moves both adjacent edges outward by one pixel (a miter,
 // limited so sharp corners do not spike).
-std::vector<Vec2> miters(const std::vector<Vec2>& p, bool closed) {
+// Kept on the thread and refilled by each call: valid until the next.
+const std::vector<Vec2>& miters(const std::vector<Vec2>& p, bool closed) {
     const std::size_t n = p.size();
     const float sign = closed && signed_area(p) < 0 ? -1.0f : 1.0f;
     auto normal = [&](std::size_t i) {  // of the edge from p[i] to p[i + 1]
@@ -61,7 +65,8 @@ std::vector<Vec2> miters(const std::vector<Vec2>& p, bool closed) {
         float len = length(d);
         return len > 0 ? Vec2{d.y / len, -d.x / len} * sign : Vec2{};
     };
-    std::vector<Vec2> m(n);
+    thread_local std::vector<Vec2> m;
+    m.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const bool first = !closed && i == 0, last = !closed && i == n - 1;
         const Vec2 n1 = last ? normal(i - 1) : normal(i);
@@ -129,12 +134,21 @@ std::vector<int> triangulate(const std::vector<Vec2>& p) {
     return out;
 }
 
-// FNV-1a over the bytes of what a drawing call depends on.
+// A hash of the bytes of what a drawing call depends on: eight bytes a step, each mixed in
+// with a multiply and a shift (an outline's points are hashed every frame), then FNV-1a over
+// the last few.
 class Hasher {
 public:
     void bytes(const void* data, std::size_t n) {
         const auto* p = static_cast<const std::uint8_t*>(data);
-        for (std::size_t i = 0; i < n; ++i) h_ = (h_ ^ p[i]) * 0x100000001b3ull;
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            h_ = (h_ ^ w) * 0x9e3779b97f4a7c15ull;
+            h_ ^= h_ >> 29;
+        }
+        for (; i < n; ++i) h_ = (h_ ^ p[i]) * 0x100000001b3ull;
     }
     template <class T>
     Hasher& add(const T& v) {
@@ -162,13 +176,22 @@ private:
 
 enum class Op : std::uint8_t { Clear, Fill, Stroke, Triangles, Glow, Image, Text, Layer };
 
+// SDL_IntersectRect, inline (every recorded call asks it): empty when they do not meet.
 SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
-    SDL_Rect r{0, 0, 0, 0};
-    if (!SDL_IntersectRect(&a, &b, &r)) return {0, 0, 0, 0};
-    return r;
+    if (a.w <= 0 || a.h <= 0 || b.w <= 0 || b.h <= 0) return {0, 0, 0, 0};
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    if (x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 bool empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+// SDL_HasIntersection, inline: both non-empty and overlapping on both axes.
+bool overlaps(const SDL_Rect& a, const SDL_Rect& b) {
+    return !empty(a) && !empty(b) && std::max(a.x, b.x) < std::min(a.x + a.w, b.x + b.w) &&
+           std::max(a.y, b.y) < std::min(a.y + a.h, b.y + b.h);
+}
 
 bool contains(const SDL_Rect& outer, const SDL_Rect& r) {
     return r.x >= outer.x && r.y >= outer.y && r.x + r.w <= outer.x + outer.w && r.y + r.h <= outer.y + outer.h;
@@ -393,20 +416,31 @@ void Canvas::paint_damage() {
     frame_painted_ = !damage_.empty();
     if (!frame_painted_) return;
     ++stats_.frames_painted;
-    for (const SDL_Rect& r : damage_.rects()) {
+    // The calls that touch each rectangle, in the order they were made, found in one pass.
+    const std::vector<SDL_Rect>& rects = damage_.rects();
+    if (touching_.size() < rects.size()) touching_.resize(rects.size());
+    for (std::size_t k = 0; k < rects.size(); ++k) touching_[k].clear();
+    for (std::size_t i = 0; i < current_.size(); ++i)
+        for (std::size_t k = 0; k < rects.size(); ++k)
+            if (overlaps(current_[i].bounds, rects[k])) touching_[k].push_back(static_cast<std::uint32_t>(i));
+    // Every rectangle's painting is queued and painted in one go: the rectangles do not
+    // overlap, and whatever must see painted pixels (SDL's own drawing, a layer read back)
+    // empties the queue first.
+    streaming_ = true;
+    for (std::size_t k = 0; k < rects.size(); ++k) {
+        const SDL_Rect r = rects[k];
         write_ = r;
         SDL_RenderSetClipRect(renderer_, &r);
         // The backdrop (and the letterbox bars), unless the first thing painted here is a
         // layer that covers it anyway.
-        const auto first = std::find_if(current_.begin(), current_.end(),
-                                         [&](const Command& c) { return SDL_HasIntersection(&c.bounds, &r); });
-        bare_ = first != current_.end() && covers(*first, r);
-        first_ = static_cast<std::size_t>(first - current_.begin());
+        const std::vector<std::uint32_t>& calls = touching_[k];
+        bare_ = !calls.empty() && covers(current_[calls.front()], r);
+        first_ = calls.empty() ? current_.size() : calls.front();
         if (!bare_) fill_replacing(r, {0, 0, 0, 255});
         over_.clear();
-        for (std::size_t i = 0; i < current_.size(); ++i) {
+        for (const std::uint32_t i : calls) {
             const Command& c = current_[i];
-            if (c.moving == 0 || !SDL_HasIntersection(&c.bounds, &r)) continue;
+            if (c.moving == 0) continue;
             const auto it = layers_.find(c.moving);
             // As paint_moving_layer will paint it.
             if (it == layers_.end() || !it->second.kept || !soft_target_ || it->second.rect.w != c.placed.w ||
@@ -415,11 +449,9 @@ void Canvas::paint_damage() {
             const SDL_Rect placed = c.placed, part = intersect(c.bounds, r);
             if (!empty(part)) over_.push_back({&it->second, placed, part, i});
         }
-        for (std::size_t i = 0; i < current_.size(); ++i) {
-            const Command& c = current_[i];
-            if (!SDL_HasIntersection(&c.bounds, &r)) continue;
+        for (const std::uint32_t i : calls) {
             painting_ = i;
-            run(c);
+            run(current_[i]);
             ++stats_.calls_painted;
         }
         over_.clear();
@@ -434,8 +466,7 @@ void Canvas::paint_damage() {
         fresh_.swap(left);
     }
     fresh_.clear();
-    // Every rectangle's calls together: each band paints them in the order they came, each
-    // inside its own rectangle, so rectangles that overlap are painted as one after the other.
+    streaming_ = false;
     drain();
     write_ = {0, 0, target_w_, target_h_};
     SDL_RenderFlush(renderer_);
@@ -500,22 +531,67 @@ void Canvas::fill_replacing(const SDL_Rect& r, Color color) {
     SDL_RenderFlush(renderer_);  // keep the order of what SDL has queued and what we draw
     auto* base = static_cast<std::uint8_t*>(soft_target_->pixels);
     const int pitch = soft_target_->pitch;
+    // A fill is not launched alone: the calls over it are painted with it, while its rows are at hand.
     queue({on.y, on.y + on.h, static_cast<long long>(on.w) * on.h * kFillEighths / 8, [base, pitch, on, color](int y0, int y1) {
                const std::uint8_t bytes[4] = {color.r, color.g, color.b, color.a};
                std::uint8_t* first = base + static_cast<std::ptrdiff_t>(y0) * pitch + on.x * 4;
                for (int x = 0; x < on.w; ++x) std::memcpy(first + x * 4, bytes, 4);
                for (int y = y0 + 1; y < y1; ++y)
                    std::memcpy(base + static_cast<std::ptrdiff_t>(y) * pitch + on.x * 4, first, static_cast<std::size_t>(on.w) * 4);
-           }});
+           }}, false);
 }
 
-void Canvas::queue(RowWork work) {
-    if (work.paint && work.first < work.end) queued_.push_back(std::move(work));
+void Canvas::queue(RowWork work, bool may_launch) {
+    if (!work.paint || work.first >= work.end) return;
+    queued_work_ += work.work;
+    queued_.push_back(std::move(work));
+    if (may_launch && streaming_ && queued_work_ >= kLaunchWork) launch();
+}
+
+// What was queued goes to the workers, who paint it in bands while this thread goes on working
+// out the calls after it; the batch before it is finished first, so each row still gets its
+// calls in order.
+void Canvas::launch() {
+    const int width = BandPool::shared().threads();
+    if (width < 2) return;  // painted by drain(), on this thread
+    land();
+    if (queued_.empty()) return;
+    int first = queued_.front().first, end = queued_.front().end;
+    long long work = 0;
+    for (const RowWork& w : queued_) first = std::min(first, w.first), end = std::max(end, w.end), work += w.work;
+    const long long bands = std::min<long long>({BandPool::kMaxBands, 3LL * width, end - first, work / kBandWork});
+    if (bands < 2) return drain();
+    std::swap(flight_.calls, queued_);
+    queued_.clear();
+    queued_work_ = 0;
+    flight_.first = first, flight_.end = end, flight_.bands = static_cast<int>(bands);
+    auto band = [](void* context, int i) {
+        const Flight& f = *static_cast<const Flight*>(context);
+        const int h = f.end - f.first, y0 = f.first + h * i / f.bands, y1 = f.first + h * (i + 1) / f.bands;
+        for (const RowWork& w : f.calls) {
+            const int a = std::max(y0, w.first), b = std::min(y1, w.end);
+            if (a < b) w.paint(a, b);
+        }
+    };
+    flight_.flying = BandPool::shared().start(flight_.bands, band, &flight_);
+    if (!flight_.flying)
+        for (int i = 0; i < flight_.bands; ++i) band(&flight_, i);
+    if (!flight_.flying) flight_.calls.clear();
+}
+
+// Waits for the batch the workers are painting, painting what is left of it here.
+void Canvas::land() {
+    if (!flight_.flying) return;
+    BandPool::shared().finish();
+    flight_.flying = false;
+    flight_.calls.clear();
 }
 
 // All that was queued, painted together in bands: each band paints every call over its rows
 // in the order they were queued.
 void Canvas::drain() {
+    land();
+    queued_work_ = 0;
     if (queued_.empty()) return;
     if (queued_.size() == 1) {
         paint_rows(queued_.front());
@@ -590,7 +666,7 @@ void Canvas::add_ring(const std::vector<Vec2>& pts, const std::vector<Vec2>& m, 
 
 void Canvas::add_convex(const std::vector<Vec2>& pts, const std::vector<Color>& colors) {
     if (pts.size() < 3) return;
-    const auto m = miters(pts, true);
+    const auto& m = miters(pts, true);
     const int base = static_cast<int>(verts_.size());
     // The edge ramp spans half a pixel either side of the true outline, so an edge that lies
     // on a pixel boundary stays perfectly crisp.
@@ -626,20 +702,18 @@ void Canvas::add_concave(const std::vector<Vec2>& pts, const std::vector<Color>&
 
 void Canvas::add_stroke(const std::vector<Vec2>& pts, float width, Color color, bool closed) {
     if (pts.size() < 2) return;
-    const auto m = miters(pts, closed);
-    const std::vector<Color> colors(pts.size(), color);
+    const auto& m = miters(pts, closed);
     const int n = static_cast<int>(pts.size());
     const float h = width / 2;
     // Offsets from outside to inside, with the alpha at each; a hairline fades instead of
     // shrinking below a pixel.
-    std::vector<std::pair<float, float>> rows;
-    if (width >= 1.0f) {
-        rows = {{h + 0.5f, 0}, {h - 0.5f, 1}, {-(h - 0.5f), 1}, {-(h + 0.5f), 0}};
-    } else {
-        rows = {{0.5f, 0}, {0.0f, width}, {-0.5f, 0}};
-    }
+    const std::pair<float, float> wide[4] = {{h + 0.5f, 0}, {h - 0.5f, 1}, {-(h - 0.5f), 1}, {-(h + 0.5f), 0}};
+    const std::pair<float, float> thin[3] = {{0.5f, 0}, {0.0f, width}, {-0.5f, 0}};
+    using Rows = std::span<const std::pair<float, float>>;
+    const Rows rows = width >= 1.0f ? Rows(wide) : Rows(thin);
     const int base = static_cast<int>(verts_.size());
     const int cols = static_cast<int>(rows.size());
+    verts_.reserve(verts_.size() + static_cast<std::size_t>(n) * cols);
     for (int i = 0; i < n; ++i) {
         for (const auto& [off, alpha] : rows) {
             const Vec2 p = pts[i] + m[i] * off;
@@ -674,20 +748,24 @@ void Canvas::flush(SDL_Texture* texture, Blend blend) {
     indices_.clear();
 }
 
-void Canvas::fill_outline(const std::vector<Vec2>& local, Rect box, const Paint& paint, bool convex) {
+// The outline is moved into the recorded call: no copy of it is made.
+void Canvas::fill_outline(std::vector<Vec2> local, Rect box, const Paint& paint, bool convex) {
     if (skip() || local.size() < 3) return;
     // The edge ramp reaches past the outline by up to a miter's length.
     const SDL_Rect bounds = bounds_of(local, 2 * kMiterLimit);
     Hasher h;
     h.add(Op::Fill).add(box).add(paint).add(convex).add_all(std::span<const Vec2>(local));
     record(bounds, h.value(), false,
-           [this, local, box, paint, convex] { paint_fill_outline(local, box, paint, convex); });
+           [this, local = std::move(local), box, paint, convex] { paint_fill_outline(local, box, paint, convex); });
 }
 
 void Canvas::paint_fill_outline(const std::vector<Vec2>& local, Rect box, const Paint& paint, bool convex) {
     if (skip() || local.size() < 3) return;
-    std::vector<Vec2> pts(local.size());
-    std::vector<Color> colors(local.size());
+    // Kept between calls (none of the calls below comes back here).
+    std::vector<Vec2>& pts = outline_;
+    std::vector<Color>& colors = outline_colors_;
+    pts.resize(local.size());
+    colors.resize(local.size());
     for (std::size_t i = 0; i < local.size(); ++i) {
         pts[i] = px(local[i]);
         colors[i] = faded(paint.at(box, local[i]));
@@ -698,19 +776,20 @@ void Canvas::paint_fill_outline(const std::vector<Vec2>& local, Rect box, const 
     flush();
 }
 
-void Canvas::stroke_outline(const std::vector<Vec2>& local, float width, Color color, bool closed) {
+void Canvas::stroke_outline(std::vector<Vec2> local, float width, Color color, bool closed) {
     if (skip() || local.size() < 2 || width <= 0) return;
     const float reach = (width * full_.mean_scale() / 2 + 0.5f) * (local.size() > 2 ? kMiterLimit : 1.0f) + 1;
     const SDL_Rect bounds = bounds_of(local, reach);
     Hasher h;
     h.add(Op::Stroke).add(width).add(color).add(closed).add_all(std::span<const Vec2>(local));
     record(bounds, h.value(), false,
-           [this, local, width, color, closed] { paint_stroke_outline(local, width, color, closed); });
+           [this, local = std::move(local), width, color, closed] { paint_stroke_outline(local, width, color, closed); });
 }
 
 void Canvas::paint_stroke_outline(const std::vector<Vec2>& local, float width, Color color, bool closed) {
     if (skip() || local.size() < 2 || width <= 0) return;
-    std::vector<Vec2> pts(local.size());
+    std::vector<Vec2>& pts = outline_;
+    pts.resize(local.size());
     for (std::size_t i = 0; i < local.size(); ++i) pts[i] = px(local[i]);
     remove_repeats(pts, nullptr, closed);
     add_stroke(pts, width * full_.mean_scale(), faded(color), closed);
@@ -940,7 +1019,7 @@ void Canvas::draw_texture(SDL_Texture* texture, int tex_w, int tex_h, SDL_Rect s
         };
         std::vector<Vec2> pts = {m.apply({dest.x, dest.y}), m.apply({dest.x + dest.w, dest.y}),
                                  m.apply({dest.x + dest.w, dest.y + dest.h}), m.apply({dest.x, dest.y + dest.h})};
-        const auto mit = miters(pts, true);
+        const auto& mit = miters(pts, true);
         for (int i = 0; i < 4; ++i) {
             const Vec2 in = pts[i] - mit[i] * 0.5f, out = pts[i] + mit[i] * 0.5f;
             verts_.push_back({{in.x, in.y}, sdl(tint), uv_at(in)});

@@ -11,10 +11,13 @@
 // to the node being drawn), each repainted from the black backdrop with every call that
 // touches it, clipped to it; calls outside the damage are not even tessellated. Nothing
 // changed: nothing is painted. The result is the same bytes as painting the whole frame. On a
-// software target the rectangles' pixels are painted by BandPool's workers as well, row band by
-// row band, every rectangle in one hand-off, to the same bytes; upright unscaled copies of text and pictures are among them,
-// blended by hand as SDL would (SoftBlit.hpp), so only scaled copies still go to SDL and
-// interrupt the bands. The canvas itself is still used from the main thread only.
+// software target the damage's pixels are painted by BandPool's workers as well, row band by
+// row band, to the same bytes: the calls over every damaged rectangle are queued, and each time
+// the queue holds enough it goes to the workers while this thread works out the calls after it
+// (the batch before is finished first, so every row gets its calls in order). Upright unscaled
+// copies of text and pictures are among them, blended by hand as SDL would (SoftBlit.hpp), so
+// only scaled copies still go to SDL and wait for the queue. The canvas itself is still used
+// from the main thread only.
 //
 // Shapes get anti-aliased edges from a one-pixel feather strip whose outer vertices have alpha
 // 0, so they look smooth on every renderer, the software one included. Angles are degrees,
@@ -254,8 +257,8 @@ private:
     void add_ring(const std::vector<Vec2>& pts, const std::vector<Vec2>& miters, float in, float out,
                   const std::vector<Color>& colors, float alpha_in, float alpha_out);
     void add_stroke(const std::vector<Vec2>& pts, float width, Color color, bool closed);
-    void fill_outline(const std::vector<Vec2>& local, Rect box, const Paint& paint, bool convex);
-    void stroke_outline(const std::vector<Vec2>& local, float width, Color color, bool closed);
+    void fill_outline(std::vector<Vec2> local, Rect box, const Paint& paint, bool convex);
+    void stroke_outline(std::vector<Vec2> local, float width, Color color, bool closed);
     void paint_fill_outline(const std::vector<Vec2>& local, Rect box, const Paint& paint, bool convex);
     void paint_stroke_outline(const std::vector<Vec2>& local, float width, Color color, bool closed);
     void paint_triangles(const std::vector<Vec2>& points, const std::vector<Color>& colors, Topology topology);
@@ -267,8 +270,10 @@ private:
     // On a software target the canvas's own painting is queued and painted in bands together
     // (see SoftRaster.hpp), before SDL draws, before the target's pixels are read, and at the
     // end of each damaged rectangle.
-    void queue(RowWork work);
+    void queue(RowWork work, bool may_launch = true);
     void drain();
+    void launch();
+    void land();
     void paint_layer(std::uint64_t id);
     // Whether painting `c` first puts a layer's own pixels over the whole of `r`.
     bool covers(const Command& c, const SDL_Rect& r) const;
@@ -344,6 +349,7 @@ private:
     bool bare_ = false;
     std::vector<SDL_Rect> reported_;
     DamageRegion damage_;
+    std::vector<std::vector<std::uint32_t>> touching_;  // per damaged rectangle, the calls over it
     std::uint64_t group_ = 0;
     std::uint64_t generation_ = 1;  // bumped when the target loses its pixels
     std::uint64_t next_layer_id_ = 1;
@@ -357,7 +363,18 @@ private:
 
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
+    std::vector<Vec2> outline_;          // an outline being tessellated, in target pixels
+    std::vector<Color> outline_colors_;
     std::vector<RowWork> queued_;
+    long long queued_work_ = 0;
+    bool streaming_ = false;  // painting the damage: a full queue is launched
+    // The batch the workers are painting while this thread goes on.
+    struct Flight {
+        std::vector<RowWork> calls;
+        int first = 0, end = 0, bands = 0;
+        bool flying = false;
+    };
+    Flight flight_;
 
     std::unordered_map<std::uint64_t, TextureEntry> textures_;
     LruCache<std::string, TextTexture> text_textures_;

@@ -7,10 +7,28 @@ namespace {
 
 long long area(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; }
 
+// The union's box; the region holds no empty rectangle.
 SDL_Rect join(const SDL_Rect& a, const SDL_Rect& b) {
-    SDL_Rect u;
-    SDL_UnionRect(&a, &b, &u);
-    return u;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+
+bool empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+// SDL_IntersectRect and SDL_HasIntersection, inline: the region is asked them very often.
+bool intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
+    if (empty(a) || empty(b)) {
+        out.w = out.h = 0;
+        return false;
+    }
+    out.x = std::max(a.x, b.x), out.y = std::max(a.y, b.y);
+    out.w = std::min(a.x + a.w, b.x + b.w) - out.x, out.h = std::min(a.y + a.h, b.y + b.h) - out.y;
+    return !empty(out);
+}
+
+bool overlaps(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect unused;
+    return intersect(a, b, unused);
 }
 
 }  // namespace
@@ -22,13 +40,13 @@ void DamageRegion::add_whole(const SDL_Rect& rect) { add(rect, true); }
 void DamageRegion::add(const SDL_Rect& rect, bool whole) {
     if (full_) return;
     SDL_Rect r;
-    if (!SDL_IntersectRect(&rect, &bounds_, &r)) return;
+    if (!intersect(rect, bounds_, r)) return;
     // Joining may make the grown rectangle worth joining with another: keep going until none is.
     for (bool joined = true; joined;) {
         joined = false;
         for (std::size_t i = 0; i < rects_.size(); ++i) {
             const SDL_Rect e = rects_[i], u = join(e, r);
-            const bool overlap = SDL_HasIntersection(&e, &r);
+            const bool overlap = overlaps(e, r);
             if (area(u) <= area(e) + area(r) || (overlap && whole)) {
                 r = u;
                 rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -80,14 +98,14 @@ void DamageRegion::add_all() {
 
 bool DamageRegion::intersects(const SDL_Rect& r) const {
     for (const SDL_Rect& d : rects_)
-        if (SDL_HasIntersection(&d, &r)) return true;
+        if (overlaps(d, r)) return true;
     return false;
 }
 
 bool DamageRegion::within_one(const SDL_Rect& r) const {
     for (const SDL_Rect& d : rects_) {
         SDL_Rect i;
-        if (SDL_IntersectRect(&d, &r, &i) && i.x == r.x && i.y == r.y && i.w == r.w && i.h == r.h) return true;
+        if (intersect(d, r, i) && i.x == r.x && i.y == r.y && i.w == r.w && i.h == r.h) return true;
     }
     return false;
 }

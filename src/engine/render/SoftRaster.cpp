@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -84,7 +85,33 @@ void shade_span(std::uint8_t* d, const float start[4], const float step[4], int 
     const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(127), full = _mm_set1_epi16(255);
     const __m128i by255 = _mm_set1_epi16(static_cast<short>(0x8081));
     const __m128i colour = _mm_set_epi16(0, 0, 0, 0, 0, -1, -1, -1), opaque = _mm_set_epi16(0, 0, 0, 0, 255, 0, 0, 0);
-    for (int i = 0; i < count; ++i, d += 4) {
+    int i = 0;
+    // Four pixels at a time, two to a register: the colour is still stepped pixel by pixel, and
+    // the blend is written without the shortcuts below, which it matches byte for byte (alpha 0
+    // keeps the pixel, alpha 255 gives the colour itself).
+    const __m128i colours = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1), opaques = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    auto level = [&](__m128 p) { return _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_max_ps(p, lo), hi), half)); };
+    auto blend2 = [&](__m128i q2, __m128i dst16) {
+        const __m128i av = _mm_shufflehi_epi16(_mm_shufflelo_epi16(q2, 0xff), 0xff);
+        const __m128i rgb = _mm_and_si128(q2, colours);
+        if (additive)
+            return _mm_add_epi16(dst16, _mm_srli_epi16(_mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(rgb, av), round), by255), 7));
+        const __m128i sum = _mm_add_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_or_si128(rgb, opaques), av), _mm_mullo_epi16(dst16, _mm_sub_epi16(full, av))), round);
+        return _mm_srli_epi16(_mm_mulhi_epu16(sum, by255), 7);
+    };
+    for (; i + 4 <= count; i += 4, d += 16) {
+        const __m128 p0 = c;
+        const __m128 p1 = c = _mm_add_ps(c, dc);
+        const __m128 p2 = c = _mm_add_ps(c, dc);
+        const __m128 p3 = c = _mm_add_ps(c, dc);
+        c = _mm_add_ps(c, dc);
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        const __m128i lo2 = blend2(_mm_packs_epi32(level(p0), level(p1)), _mm_unpacklo_epi8(dst, zero));
+        const __m128i hi2 = blend2(_mm_packs_epi32(level(p2), level(p3)), _mm_unpackhi_epi8(dst, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo2, hi2));
+    }
+    for (; i < count; ++i, d += 4) {
         const __m128 p = c;
         c = _mm_add_ps(c, dc);
         const __m128i q = _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_max_ps(p, lo), hi), half));
@@ -320,9 +347,10 @@ struct GlowTables {
     std::vector<std::uint32_t> added; // by step, for a large additive glow
     std::uint32_t increment[256]{};   // by alpha
     float steps = 0;
+    bool additive = false;
 
-    GlowTables(std::span<const float> f, SDL_Color color, long long pixels, bool additive)
-        : fade(f), color_a(color.a), steps(static_cast<float>(f.size())) {
+    GlowTables(std::span<const float> f, SDL_Color color, long long pixels, bool add)
+        : fade(f), color_a(color.a), steps(static_cast<float>(f.size())), additive(add) {
         for (int a = 0; a < 256; ++a) {
             const std::uint8_t bytes[4] = {static_cast<std::uint8_t>((color.r * a + 127) / 255),
                                            static_cast<std::uint8_t>((color.g * a + 127) / 255),
@@ -344,6 +372,38 @@ struct GlowTables {
     }
     std::uint32_t added_at(std::size_t step) const { return added.empty() ? increment[alpha_at(step)] : added[step]; }
 };
+
+// The tables of a large glow are the same for every glow of its colour over the same fade: the
+// last few made on this thread are kept (while the fade holds the same values) and shared.
+std::shared_ptr<const GlowTables> glow_tables(std::span<const float> fade, SDL_Color color, long long pixels, bool additive) {
+    if (pixels <= static_cast<long long>(fade.size())) return std::make_shared<const GlowTables>(fade, color, pixels, additive);
+    struct Kept {
+        std::uint32_t key = 0;
+        std::shared_ptr<const GlowTables> tables;
+    };
+    struct Cache {
+        const float* data = nullptr;
+        std::vector<float> values;
+        std::vector<Kept> kept;
+        std::size_t next = 0;
+    };
+    constexpr std::size_t kKept = 32;
+    thread_local Cache cache;
+    if (cache.data != fade.data() || cache.values.size() != fade.size() ||
+        std::memcmp(cache.values.data(), fade.data(), fade.size_bytes()) != 0) {
+        cache.data = fade.data();
+        cache.values.assign(fade.begin(), fade.end());
+        cache.kept.clear();
+        cache.next = 0;
+    }
+    const std::uint32_t key = (std::uint32_t{color.r} << 24 | std::uint32_t{color.g} << 16 | std::uint32_t{color.b} << 8 | color.a);
+    for (const Kept& k : cache.kept)
+        if (k.key == key && k.tables->additive == additive) return k.tables;
+    auto made = std::make_shared<const GlowTables>(fade, color, pixels, additive);
+    if (cache.kept.size() < kKept) cache.kept.push_back({key, made});
+    else cache.kept[cache.next++ % kKept] = {key, made};
+    return made;
+}
 
 // One pixel of a glow at the squared distance q from its centre (in its own units).
 inline void glow_pixel(std::uint8_t* d, float q, SDL_Color color, const GlowTables& t, bool additive) {
@@ -470,28 +530,59 @@ constexpr long long kShadedWeight = 4, kSolidWeight = 1, kTexturedWeight = 32;  
 // The triangles over `written`, worked out to be painted row band by row band: each band runs
 // every triangle that reaches its rows, in the order given, so every pixel gets the same bytes.
 // The work is the triangles' boxes inside `written`.
+// What a call of triangles paints with, kept until its last band is painted. Calls are made
+// again and again each frame, so the finished ones are kept for reuse, arrays and all.
+struct Call {
+    SDL_Surface* target = nullptr;
+    SDL_Rect area{}, written{};
+    bool additive = false;
+    std::optional<Texture> tex;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    std::vector<std::int32_t> rows;  // first and end row of each triangle's box
+};
+
+std::shared_ptr<Call> new_call() {
+    struct Spare {
+        std::mutex lock;
+        std::vector<Call*> calls;
+    };
+    static Spare* spare = new Spare;  // never destroyed: a call may be let go at exit
+    Call* call = nullptr;
+    {
+        std::lock_guard<std::mutex> held(spare->lock);
+        if (!spare->calls.empty()) {
+            call = spare->calls.back();
+            spare->calls.pop_back();
+        }
+    }
+    if (!call) call = new Call;
+    return std::shared_ptr<Call>(call, [](Call* done) {
+        std::lock_guard<std::mutex> held(spare->lock);
+        if (spare->calls.size() < 512 && done->vertices.capacity() < (1u << 16)) spare->calls.push_back(done);
+        else delete done;
+    });
+}
+
 RowWork triangles(SDL_Surface* target, const SDL_Rect& area, const SDL_Rect& written, const SDL_Vertex* vertices,
                   const int* indices, int index_count, bool additive, std::optional<Texture> tex) {
-    struct Call {
-        std::vector<SDL_Vertex> vertices;
-        std::vector<int> indices;
-        std::vector<std::int32_t> rows;  // first and end row of each triangle's box
-    };
-    auto call = std::make_shared<Call>();
+    auto call = new_call();
+    call->target = target, call->area = area, call->written = written, call->additive = additive, call->tex = tex;
     int most = -1;
     for (int i = 0; i < index_count; ++i) most = std::max(most, indices[i]);
     call->vertices.assign(vertices, vertices + (most + 1));
     call->indices.assign(indices, indices + index_count - index_count % 3);
-    call->rows.reserve(call->indices.size() / 3 * 2);
+    call->rows.resize(call->indices.size() / 3 * 2);
+    std::int32_t* rows = call->rows.data();
     long long quarters = 0;
     const int w_top = written.y, w_end = written.y + written.h;
     int first = w_end, end = w_top;
-    for (std::size_t i = 0; i < call->indices.size(); i += 3) {
+    for (std::size_t i = 0; i < call->indices.size(); i += 3, rows += 2) {
         float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
         bool finite = true;
         for (int k = 0; k < 3; ++k) {
             const SDL_FPoint& p = vertices[indices[i + k]].position;
-            finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+            finite &= std::isfinite(p.x) & std::isfinite(p.y);
             x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
         }
         // A corner that is not a number may reach any row.
@@ -500,7 +591,7 @@ RowWork triangles(SDL_Surface* target, const SDL_Rect& area, const SDL_Rect& wri
         const float cx1 = finite ? std::min(x1 + 1, static_cast<float>(written.x + written.w)) : written.x + written.w;
         const float cy1 = finite ? std::min(y1 + 1, static_cast<float>(w_end)) : w_end;
         if (cx0 >= cx1 || cy0 >= cy1) {
-            call->rows.insert(call->rows.end(), {0, 0});
+            rows[0] = rows[1] = 0;
             continue;
         }
         const SDL_Color& c = vertices[indices[i]].color;
@@ -512,18 +603,20 @@ RowWork triangles(SDL_Surface* target, const SDL_Rect& area, const SDL_Rect& wri
         quarters += static_cast<long long>((cx1 - cx0) * (cy1 - cy0)) *
                     (tex ? kTexturedWeight : solid ? kSolidWeight : kShadedWeight);
         const int top = static_cast<int>(cy0), bottom = static_cast<int>(std::ceil(cy1));
-        call->rows.insert(call->rows.end(), {top, bottom});
+        rows[0] = top, rows[1] = bottom;
         first = std::min(first, top), end = std::max(end, bottom);
     }
     if (first >= end) return {};
-    return {first, end, quarters / 4, [target, area, written, additive, tex, call](int y0, int y1) {
-                const SDL_Rect band{written.x, y0, written.w, y1 - y0};
-                const Texture* t = tex ? &*tex : nullptr;
-                for (std::size_t i = 0, n = call->indices.size(); i < n; i += 3) {
-                    if (call->rows[i / 3 * 2 + 1] <= y0 || call->rows[i / 3 * 2] >= y1) continue;
-                    const SDL_Vertex* v = call->vertices.data();
-                    triangle(target, area, band, &v[call->indices[i]], &v[call->indices[i + 1]], &v[call->indices[i + 2]],
-                             additive, t);
+    // Only the call is held, which std::function keeps without a block of its own.
+    return {first, end, quarters / 4, [call = std::move(call)](int y0, int y1) {
+                const Call& c = *call;
+                const SDL_Rect band{c.written.x, y0, c.written.w, y1 - y0};
+                const Texture* t = c.tex ? &*c.tex : nullptr;
+                const SDL_Vertex* v = c.vertices.data();
+                for (std::size_t i = 0, n = c.indices.size(); i < n; i += 3) {
+                    if (c.rows[i / 3 * 2 + 1] <= y0 || c.rows[i / 3 * 2] >= y1) continue;
+                    triangle(c.target, c.area, band, &v[c.indices[i]], &v[c.indices[i + 1]], &v[c.indices[i + 2]],
+                             c.additive, t);
                 }
             }};
 }
@@ -592,7 +685,7 @@ RowWork soft_raster_glow_later(SDL_Surface* target, const SDL_Rect& clip, const 
     if (px0 > px1 || py0 > py1) return {};
 
     const long long pixels = static_cast<long long>(px1 - px0 + 1) * (py1 - py0 + 1);
-    auto tables = std::make_shared<const GlowTables>(fade, color, pixels, additive);
+    auto tables = glow_tables(fade, color, pixels, additive);
     return {py0, py1 + 1, pixels, [target, to_unit, color, additive, px0, px1, tables](int first, int end) {
                 auto* base = static_cast<std::uint8_t*>(target->pixels);
                 for (int y = first; y < end; ++y) {

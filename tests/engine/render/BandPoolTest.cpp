@@ -1,5 +1,6 @@
 // The band pool hands out every band of a call exactly once, however quickly calls follow one
-// another, and the caller sees everything the bands wrote when run() returns.
+// another, and the caller sees everything the bands wrote when run() returns, or finish() after
+// a start() whose bands were painted while the caller went on with other work.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,42 @@ TEST(BandPool, EveryBandRunsOnceInCallsThatFollowEachOtherClosely) {
         if (call % 2000 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_EQ(wrong, 0);
+}
+
+TEST(BandPool, BandsStartedAreAllDoneWhenFinishReturnsWhileTheCallerWorkedOn) {
+    BandPool& pool = BandPool::shared();
+    pool.set_threads(BandPool::hardware_threads());
+    struct Job {
+        std::vector<int> runs = std::vector<int>(BandPool::kMaxBands);
+    } job;
+    auto band = [](void* context, int i) { ++static_cast<Job*>(context)->runs[i]; };
+    int wrong = 0, started = 0;
+    for (int call = 0; call < 5000; ++call) {
+        const int bands = 2 + call % (BandPool::kMaxBands - 1);
+        const bool handed_out = pool.start(bands, band, &job);
+        if (handed_out) {
+            ++started;
+            // Asked again before finish(): painted serially here, not mixed into the job out.
+            int nested = 0;
+            pool.run(3, [&](int) { ++nested; });
+            wrong += nested != 3;
+            volatile int other = 0;
+            for (int k = 0; k < call % 500; ++k) other = other + k;  // the caller's own work meanwhile
+            pool.finish();
+        } else {
+            for (int i = 0; i < bands; ++i) band(&job, i);
+        }
+        for (int b = 0; b < BandPool::kMaxBands; ++b) {
+            wrong += job.runs[b] != (b < bands ? 1 : 0);
+            job.runs[b] = 0;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(started > 0, BandPool::hardware_threads() > 1);
+    // On one thread nothing is handed out: the caller paints.
+    pool.set_threads(1);
+    EXPECT_FALSE(pool.start(4, band, &job));
+    pool.set_threads(BandPool::hardware_threads());
 }
 
 TEST(BandPool, RowsAreCutIntoBandsThatCoverThemOnceAndSmallWorkStaysWhole) {

@@ -1,6 +1,8 @@
 // The software painter's glows against the per-pixel rule written out plainly: whichever way a
 // row is worked through (four pixels at a time or one by one), each pixel must get these bytes.
-// And every kind of call painted in bands on several threads against the same call on one.
+// Shaded triangles painted whole against the same painted in narrow strips, which moves every
+// pixel between the wide loop and the one-pixel loop. And every kind of call painted in bands on
+// several threads against the same call on one.
 
 #include <gtest/gtest.h>
 
@@ -97,6 +99,39 @@ TEST(SoftRasterGlow, EveryPixelFollowsTheRuleWhateverTheShapeBlendOrCut) {
                 wrong += std::memcmp(painted.at(0, y), expected.at(0, y), 97 * 4) != 0;
             EXPECT_EQ(wrong, 0) << c.what << (additive ? ", added" : ", blended");
         }
+}
+
+// Shaded triangles (a colour per corner, blended or added, see-through or partly opaque) over
+// a speckled target, painted whole and painted again in columns a few pixels wide: a pixel's
+// bytes must not depend on where its row's span starts.
+TEST(SoftRasterShading, APixelGetsTheSameBytesWhereverItsSpanIsCut) {
+    constexpr int kW = 160, kH = 90;
+    std::mt19937 rng(7);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto byte = [&] { return static_cast<std::uint8_t>(rng() >> 24); };
+    for (int trial = 0; trial < 24; ++trial) {
+        std::vector<SDL_Vertex> vertices(3 * 4);
+        std::vector<int> indices(vertices.size());
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            // Every third trial opaque at some corners, so spans hold alpha 255 next to less.
+            const std::uint8_t a = trial % 3 == 0 && i % 2 == 0 ? 255 : byte();
+            vertices[i] = {{uniform(-20, kW + 20), uniform(-20, kH + 20)}, {byte(), byte(), byte(), a}, {0, 0}};
+            indices[i] = static_cast<int>(i);
+        }
+        const bool additive = trial % 2 == 1;
+        const SDL_Rect clip{0, 0, kW, kH};
+        Surface whole(kW, kH), strips(kW, kH);
+        Speckle(whole);
+        Speckle(strips);
+        engine::render::soft_raster(whole.s, clip, clip, vertices.data(), indices.data(), static_cast<int>(indices.size()),
+                                    additive);
+        for (int x = 0, w = 1; x < kW; x += w, w = 1 + (w * 5 + trial) % 11)
+            engine::render::soft_raster(strips.s, clip, {x, 0, std::min(w, kW - x), kH}, vertices.data(), indices.data(),
+                                        static_cast<int>(indices.size()), additive);
+        int wrong = 0;
+        for (int y = 0; y < kH; ++y) wrong += std::memcmp(whole.at(0, y), strips.at(0, y), kW * 4) != 0;
+        EXPECT_EQ(wrong, 0) << "trial " << trial << (additive ? ", added" : ", blended");
+    }
 }
 
 // Random large triangles (flat, shaded, see-through, added, textured) and glows, each painted
