@@ -162,7 +162,7 @@ TEST_F(LiveLayers, WhatIsPaintedUnderItIsCoveredByItsCopy) {
     Layer lit, still;
     auto frame = [&](Canvas& c, int t, bool layers) {
         c.set_group(3);
-        c.fill_rect({200, 50, 1200, 500}, {200, 40, 40, 255 - static_cast<std::uint8_t>(t % 2)});
+        c.fill_rect({200, 50, 1200, 500}, {200, 40, 40, static_cast<std::uint8_t>(255 - t % 2)});
         hall(c, t, 0, layers ? &lit : nullptr, layers ? &still : nullptr);
     };
     for (int t = 0; t < 8; ++t)
