@@ -35,6 +35,9 @@ JournalApi::JournalApi(ServiceContext& context) : ctx_(context) {
              auto checked = entryOf(c.body);
              if (auto* refusal = std::get_if<Reply>(&checked)) return std::move(*refusal);
              c.prepared = std::move(std::get<Entry>(checked));
+             // The entry is all the save needs: the parsed body is freed here rather than
+             // on the thread that the transactions take turns on.
+             c.body = Json();
              return std::nullopt;
          }},
         {"POST", "user/journal/delete", Access::Bearer, Input::Json, bind(&JournalApi::remove)},

@@ -260,6 +260,12 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& file) : file_(file) 
     execRaw("PRAGMA journal_mode=WAL");
     execRaw("PRAGMA synchronous=NORMAL");
     execRaw("PRAGMA foreign_keys=ON");
+    // A checkpoint runs inside the commit that finds the log long, on the writer thread, and
+    // costs two syncs whatever it copies; the default of 1000 frames has it every few hundred
+    // groups under steady writes, each one a stall for every waiting request. One every
+    // 10000 frames (a log of about 40 MB) copies more, but far less than ten small ones,
+    // since the same pages change again and again.
+    execRaw("PRAGMA wal_autocheckpoint=10000");
     syncer_ = std::thread([this] { syncLoop(); });
     writer_ = std::thread([this] { writeLoop(); });
 }
