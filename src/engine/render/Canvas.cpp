@@ -8,6 +8,10 @@
 #include "engine/render/BandPool.hpp"
 #include "engine/render/SoftRaster.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine::render {
 namespace {
 
@@ -21,6 +25,9 @@ constexpr long long kFillEighths = 1, kCopyEighths = 2, kBlendEighths = 4;
 // While the damage is painted, the queue goes to the workers once it holds this much (enough
 // bands for every thread a few times over), and this thread goes on.
 constexpr long long kLaunchWork = 24 * kBandWork;
+// A moving layer's see-through runs fewer clear or opaque pixels apart than this are blended
+// together.
+constexpr int kBlendGap = 16;
 
 float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
@@ -186,6 +193,37 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
 }
 
 bool empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+// n premultiplied pixels of `from` over `to`: min(255, s + (d * (255 - sA) + 127) / 255) per
+// channel, alpha included. With SSE2 four pixels at a time, dividing by 255 as
+// (x + 1 + (x >> 8)) >> 8, which is exact for every x this takes.
+void blend_premultiplied(std::uint8_t* to, const std::uint8_t* from, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(127);
+    const __m128i one = _mm_set1_epi16(1);
+    auto scale = [&](__m128i d, __m128i s) {
+        // The alpha of each of the two pixels held, in all four of its channels.
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+        const __m128i v = _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, alpha)), half);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+    };
+    for (; x + 4 <= n; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x * 4));
+        __m128i* at = reinterpret_cast<__m128i*>(to + x * 4);
+        const __m128i d = _mm_loadu_si128(at);
+        const __m128i lo = scale(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero));
+        const __m128i hi = scale(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero));
+        _mm_storeu_si128(at, _mm_adds_epu8(s, _mm_packus_epi16(lo, hi)));
+    }
+#endif
+    for (; x < n; ++x) {
+        const std::uint8_t* s = from + x * 4;
+        std::uint8_t* d = to + x * 4;
+        const int keep = 255 - s[3];
+        for (int c = 0; c < 4; ++c) d[c] = static_cast<std::uint8_t>(std::min(255, s[c] + (d[c] * keep + 127) / 255));
+    }
+}
 
 // SDL_HasIntersection, inline: both non-empty and overlapping on both axes.
 bool overlaps(const SDL_Rect& a, const SDL_Rect& b) {
@@ -1746,22 +1784,27 @@ void Canvas::paint_moving_layer(std::uint64_t id, SDL_Rect placed, SDL_Rect box)
                    const int ly = y - placed.y;
                    const std::uint8_t* from = layer.pixels.data() + static_cast<std::size_t>(ly) * placed.w * 4;
                    std::uint8_t* to = target + static_cast<std::size_t>(y) * pitch + placed.x * 4;
+                   // See-through runs a few clear or opaque pixels apart are blended as one
+                   // span: blending leaves a clear pixel as it is and puts an opaque one in place.
+                   int from_x = 0, to_x = 0;  // the span to blend
+                   auto blend = [&] {
+                       if (from_x < to_x) blend_premultiplied(to + from_x * 4, from + from_x * 4, to_x - from_x);
+                       from_x = to_x = 0;
+                   };
                    for (std::uint32_t k = layer.row_runs[ly]; k < layer.row_runs[ly + 1]; ++k) {
                        const Run& run = layer.runs[k];
                        const int a = std::max<int>(run.x, x0), b = std::min<int>(run.x + run.n, x1);
-                       if (run.kind == 0 || a >= b) continue;
-                       if (run.kind == 1) {
-                           std::memcpy(to + a * 4, from + a * 4, static_cast<std::size_t>(b - a) * 4);
+                       if (a >= b) continue;
+                       if (run.kind != 2 && b - a >= kBlendGap) {
+                           blend();
+                           if (run.kind == 1) std::memcpy(to + a * 4, from + a * 4, static_cast<std::size_t>(b - a) * 4);
                            continue;
                        }
-                       for (int x = a; x < b; ++x) {
-                           const std::uint8_t* s = from + x * 4;
-                           std::uint8_t* d = to + x * 4;
-                           const int keep = 255 - s[3];
-                           for (int c = 0; c < 4; ++c)
-                               d[c] = static_cast<std::uint8_t>(std::min(255, s[c] + (d[c] * keep + 127) / 255));
-                       }
+                       if (run.kind == 0) continue;
+                       if (from_x == to_x) from_x = a;
+                       to_x = b;
                    }
+                   blend();
                }
            }});
     ++stats_.draw_calls;
