@@ -21,6 +21,9 @@ constexpr long long kFillEighths = 1, kCopyEighths = 2, kBlendEighths = 4;
 // While the damage is painted, the queue goes to the workers once it holds this much (enough
 // bands for every thread a few times over), and this thread goes on.
 constexpr long long kLaunchWork = 24 * kBandWork;
+// A moving layer's see-through runs fewer clear or opaque pixels apart than this are blended
+// together.
+constexpr int kBlendGap = 16;
 
 float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
@@ -186,6 +189,7 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
 }
 
 bool empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
 
 // SDL_HasIntersection, inline: both non-empty and overlapping on both axes.
 bool overlaps(const SDL_Rect& a, const SDL_Rect& b) {
@@ -1746,22 +1750,27 @@ void Canvas::paint_moving_layer(std::uint64_t id, SDL_Rect placed, SDL_Rect box)
                    const int ly = y - placed.y;
                    const std::uint8_t* from = layer.pixels.data() + static_cast<std::size_t>(ly) * placed.w * 4;
                    std::uint8_t* to = target + static_cast<std::size_t>(y) * pitch + placed.x * 4;
+                   // See-through runs a few clear or opaque pixels apart are blended as one
+                   // span: blending leaves a clear pixel as it is and puts an opaque one in place.
+                   int from_x = 0, to_x = 0;  // the span to blend
+                   auto blend = [&] {
+                       if (from_x < to_x) blend_premultiplied(to + from_x * 4, from + from_x * 4, to_x - from_x);
+                       from_x = to_x = 0;
+                   };
                    for (std::uint32_t k = layer.row_runs[ly]; k < layer.row_runs[ly + 1]; ++k) {
                        const Run& run = layer.runs[k];
                        const int a = std::max<int>(run.x, x0), b = std::min<int>(run.x + run.n, x1);
-                       if (run.kind == 0 || a >= b) continue;
-                       if (run.kind == 1) {
-                           std::memcpy(to + a * 4, from + a * 4, static_cast<std::size_t>(b - a) * 4);
+                       if (a >= b) continue;
+                       if (run.kind != 2 && b - a >= kBlendGap) {
+                           blend();
+                           if (run.kind == 1) std::memcpy(to + a * 4, from + a * 4, static_cast<std::size_t>(b - a) * 4);
                            continue;
                        }
-                       for (int x = a; x < b; ++x) {
-                           const std::uint8_t* s = from + x * 4;
-                           std::uint8_t* d = to + x * 4;
-                           const int keep = 255 - s[3];
-                           for (int c = 0; c < 4; ++c)
-                               d[c] = static_cast<std::uint8_t>(std::min(255, s[c] + (d[c] * keep + 127) / 255));
-                       }
+                       if (run.kind == 0) continue;
+                       if (from_x == to_x) from_x = a;
+                       to_x = b;
                    }
+                   blend();
                }
            }});
     ++stats_.draw_calls;

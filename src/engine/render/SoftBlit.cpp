@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine::render {
 namespace {
 
@@ -156,6 +160,36 @@ RowWork soft_blit_later(SDL_Surface* target, const SDL_Rect& clip, const BlitSou
     // A blended pixel weighs half a band unit, as the canvas's other blends do.
     return {s.y0, s.y1, static_cast<long long>(s.w) * (s.y1 - s.y0) / 2,
             [target, source, s, mod, keep = std::move(keep)](int first, int end) { blit_rows(target, source, s, first, end, mod); }};
+}
+
+// With SSE2 four pixels at a time, dividing by 255 as (x + 1 + (x >> 8)) >> 8, which is exact
+// for every x this takes.
+void blend_premultiplied(std::uint8_t* to, const std::uint8_t* from, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(127);
+    const __m128i one = _mm_set1_epi16(1);
+    auto scale = [&](__m128i d, __m128i s) {
+        // The alpha of each of the two pixels held, in all four of its channels.
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+        const __m128i v = _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, alpha)), half);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+    };
+    for (; x + 4 <= n; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x * 4));
+        __m128i* at = reinterpret_cast<__m128i*>(to + x * 4);
+        const __m128i d = _mm_loadu_si128(at);
+        const __m128i lo = scale(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero));
+        const __m128i hi = scale(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero));
+        _mm_storeu_si128(at, _mm_adds_epu8(s, _mm_packus_epi16(lo, hi)));
+    }
+#endif
+    for (; x < n; ++x) {
+        const std::uint8_t* s = from + x * 4;
+        std::uint8_t* d = to + x * 4;
+        const int keep = 255 - s[3];
+        for (int c = 0; c < 4; ++c) d[c] = static_cast<std::uint8_t>(std::min(255, s[c] + (d[c] * keep + 127) / 255));
+    }
 }
 
 }  // namespace engine::render

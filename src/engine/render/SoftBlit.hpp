@@ -4,6 +4,7 @@
 // hand with SDL's own arithmetic so that it gives the same bytes, and so that it can be queued
 // and painted in row bands with the canvas's other calls. Called by Canvas on the main thread
 // (the RowWork it returns is painted on BandPool's workers); the tests call soft_blit directly.
+// Here too: the blend of a moving layer's premultiplied pixels.
 
 #include <SDL.h>
 
@@ -31,5 +32,10 @@ void soft_blit(SDL_Surface* target, const SDL_Rect& clip, const BlitSource& sour
                SDL_Color mod);
 RowWork soft_blit_later(SDL_Surface* target, const SDL_Rect& clip, const BlitSource& source, SDL_Rect src, SDL_Point at,
                         SDL_Color mod, std::shared_ptr<const void> keep);
+
+// Blends n premultiplied pixels of `from` over `to` as a moving layer is: per channel, alpha
+// included, min(255, s + (d * (255 - sA) + 127) / 255). A clear pixel leaves `to` as it is and
+// an opaque one is copied, so runs of either may be blended along with the rest.
+void blend_premultiplied(std::uint8_t* to, const std::uint8_t* from, int n);
 
 }  // namespace engine::render

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -126,4 +127,32 @@ TEST(SoftBlit, BandsGiveTheSameBytesAsOneCall) {
     paint_rows(work);
     BandPool::shared().set_threads(BandPool::hardware_threads());
     EXPECT_EQ(bands.bytes(), one.bytes());
+}
+
+// Every source pixel (its alpha and a channel) over every destination value, in spans that
+// start on an odd pixel and end on a part of four, against the per-pixel formula.
+TEST(SoftBlit, PremultipliedBlendMatchesItsFormulaForEveryValue) {
+    std::vector<std::uint8_t> from(258 * 4), to(258 * 4), want;
+    long wrong = 0;
+    for (int alpha = 0; alpha < 256; ++alpha)
+        for (int colour = 0; colour < 256; colour += 3) {
+            for (int i = 0; i < 258; ++i) {
+                const int d = i % 256;
+                const std::uint8_t s[4] = {static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(255 - colour),
+                                           static_cast<std::uint8_t>(colour * alpha / 255), static_cast<std::uint8_t>(alpha)};
+                const std::uint8_t t[4] = {static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(255 - d),
+                                           static_cast<std::uint8_t>(d ^ 0x5a), static_cast<std::uint8_t>(d)};
+                std::memcpy(from.data() + i * 4, s, 4);
+                std::memcpy(to.data() + i * 4, t, 4);
+            }
+            want = to;
+            for (int i = 1; i < 256; ++i)
+                for (int c = 0; c < 4; ++c) {
+                    std::uint8_t& d = want[i * 4 + c];
+                    d = static_cast<std::uint8_t>(std::min(255, from[i * 4 + c] + (d * (255 - alpha) + 127) / 255));
+                }
+            blend_premultiplied(to.data() + 4, from.data() + 4, 255);
+            wrong += to != want;
+        }
+    EXPECT_EQ(wrong, 0);
 }
