@@ -275,6 +275,11 @@ private:
     void launch();
     void land();
     void paint_layer(std::uint64_t id);
+    // A layer's state, made on its first use; an area's rectangle in target pixels, rounded;
+    // the calls that follow recorded as the layer's content, painted into it at `r`.
+    Layer::State& state_of(Layer& layer);
+    SDL_Rect rounded(Rect area) const;
+    void record_into(const Layer& layer, SDL_Rect r);
     // Whether painting `c` first puts a layer's own pixels over the whole of `r`.
     bool covers(const Command& c, const SDL_Rect& r) const;
     void paint_moving_layer(std::uint64_t id, SDL_Rect placed, SDL_Rect box);

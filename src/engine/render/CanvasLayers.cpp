@@ -12,21 +12,38 @@ namespace engine::render {
 
 using namespace canvas_parts;
 
+Layer::State& Canvas::state_of(Layer& layer) {
+    if (!layer.state_) {
+        layer.state_ = std::make_shared<Layer::State>();
+        layer.state_->id = next_layer_id_++;
+    }
+    return *layer.state_;
+}
+
+SDL_Rect Canvas::rounded(Rect area) const {
+    const Vec2 p0 = px({area.x, area.y}), p1 = px({area.x + area.w, area.y + area.h});
+    return {static_cast<int>(std::lround(p0.x)), static_cast<int>(std::lround(p0.y)),
+            static_cast<int>(std::lround(p1.x - p0.x)), static_cast<int>(std::lround(p1.y - p0.y))};
+}
+
+void Canvas::record_into(const Layer& layer, SDL_Rect r) {
+    ++layer.state_->renders;
+    ++stats_.layer_renders;
+    LayerPixels& pixels = layers_[layer.state_->id];
+    pixels.lifetime = layer.state_;
+    pixels.rect = r;
+    pixels.content.clear();
+    pixels.kept = false;
+    sink_ = &pixels.content;
+}
+
 bool Canvas::begin_layer(Layer& layer, Rect area, std::uint64_t key) {
     // A layer inside a layer (or with layers off) is painted with whatever holds it.
     sinks_.push_back(sink_);
     open_.push_back(Open::Still);
     if (!layers_enabled_ || inside_layer()) return true;
-    if (!layer.state_) {
-        layer.state_ = std::make_shared<Layer::State>();
-        layer.state_->id = next_layer_id_++;
-    }
-    Layer::State& st = *layer.state_;
-    const Vec2 corners[4] = {{area.x, area.y}, {area.x + area.w, area.y + area.h}};
-    const Vec2 p0 = px(corners[0]), p1 = px(corners[1]);
-    const SDL_Rect r = intersect({static_cast<int>(std::lround(p0.x)), static_cast<int>(std::lround(p0.y)),
-                                  static_cast<int>(std::lround(p1.x - p0.x)), static_cast<int>(std::lround(p1.y - p0.y))},
-                                 clips_.front());
+    Layer::State& st = state_of(layer);
+    const SDL_Rect r = intersect(rounded(area), clips_.front());
     const auto kept = layers_.find(st.id);
     const bool same = st.painted && st.key == key && st.generation == generation_ && st.x == r.x && st.y == r.y &&
                       st.w == r.w && st.h == r.h && kept != layers_.end() && kept->second.kept;
@@ -37,14 +54,7 @@ bool Canvas::begin_layer(Layer& layer, Rect area, std::uint64_t key) {
     }
     st.key = key, st.generation = generation_, st.painted = true;
     st.x = r.x, st.y = r.y, st.w = r.w, st.h = r.h;
-    ++st.renders;
-    ++stats_.layer_renders;
-    LayerPixels& pixels = layers_[st.id];
-    pixels.lifetime = layer.state_;
-    pixels.rect = r;
-    pixels.content.clear();
-    pixels.kept = false;
-    sink_ = &pixels.content;
+    record_into(layer, r);
     return true;
 }
 
@@ -65,17 +75,12 @@ void Canvas::end_layer() {
 void Canvas::begin_moving_layer(Layer& layer, Rect area, std::uint64_t key) {
     sinks_.push_back(sink_);
     open_.push_back(Open::InPlace);
-    if (!layer.state_) {
-        layer.state_ = std::make_shared<Layer::State>();
-        layer.state_->id = next_layer_id_++;
-    }
-    Layer::State& st = *layer.state_;
+    Layer::State& st = state_of(layer);
     st.moving = true;
     st.shown = false;
-    const Vec2 p0 = px({area.x, area.y}), p1 = px({area.x + area.w, area.y + area.h});
     if (!layers_enabled_ || !soft_target_ || sinks_.size() > 1 || !full_.axis_aligned() || skip()) return;
-    const SDL_Rect placed{static_cast<int>(std::lround(p0.x)), static_cast<int>(std::lround(p0.y)),
-                          static_cast<int>(std::lround(p1.x - p0.x)), static_cast<int>(std::lround(p1.y - p0.y))};
+    const Vec2 p0 = px({area.x, area.y});
+    const SDL_Rect placed = rounded(area);
     if (empty(placed) || placed.w > 0xffff || placed.h > 0xffff) return;
     // On whole pixels: the content moves with the layer by less than half a pixel.
     push_transform(Transform2D::translation(full_.inverse().apply_vector({placed.x - p0.x, placed.y - p0.y})));
@@ -96,14 +101,7 @@ void Canvas::begin_moving_layer(Layer& layer, Rect area, std::uint64_t key) {
     }
     st.key = look, st.generation = generation_, st.painted = true;
     st.w = placed.w, st.h = placed.h;
-    ++st.renders;
-    ++stats_.layer_renders;
-    LayerPixels& pixels = layers_[st.id];
-    pixels.lifetime = layer.state_;
-    pixels.rect = placed;
-    pixels.content.clear();
-    pixels.kept = false;
-    sink_ = &pixels.content;
+    record_into(layer, placed);
     captures_.push_back(st.id);
     // All of it is painted, whatever the clip around it lets through now.
     clips_.push_back(intersect(placed, clips_.front()));
@@ -121,15 +119,8 @@ void Canvas::begin_live_layer(Layer& layer, Rect area) {
     sinks_.push_back(sink_);
     open_.push_back(Open::Through);
     if (!layers_enabled_ || !soft_target_ || sinks_.size() > 1) return;
-    if (!layer.state_) {
-        layer.state_ = std::make_shared<Layer::State>();
-        layer.state_->id = next_layer_id_++;
-    }
-    Layer::State& st = *layer.state_;
-    const Vec2 p0 = px({area.x, area.y}), p1 = px({area.x + area.w, area.y + area.h});
-    const SDL_Rect r = intersect({static_cast<int>(std::lround(p0.x)), static_cast<int>(std::lround(p0.y)),
-                                  static_cast<int>(std::lround(p1.x - p0.x)), static_cast<int>(std::lround(p1.y - p0.y))},
-                                 clips_.front());
+    Layer::State& st = state_of(layer);
+    const SDL_Rect r = intersect(rounded(area), clips_.front());
     if (empty(r)) return;
     LayerPixels& pixels = layers_[st.id];
     const bool same = st.painted && st.live && st.generation == generation_ && st.x == r.x && st.y == r.y && st.w == r.w &&

@@ -66,17 +66,6 @@ TEST(DamageRegionTest, JoinsWhatIsCheaperJoinedAndSqueezesPastTheCap) {
     EXPECT_TRUE(most.within_one({0, 0, 1920, 1080}));
 }
 
-ImageHandle gradient_picture() {
-    Image img(32, 32);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            std::uint8_t* p = img.pixel(x, y);
-            p[0] = static_cast<std::uint8_t>(x * 8), p[1] = static_cast<std::uint8_t>(y * 8), p[2] = 160;
-            p[3] = static_cast<std::uint8_t>(128 + x * 4);
-        }
-    return ImageHandle(std::move(img));
-}
-
 // A scene with a bit of everything, where a few things move with `t`.
 void scene(Canvas& c, const ImageHandle& picture, int t, Layer* still) {
     auto background = [&] {
@@ -120,7 +109,7 @@ void scene(Canvas& c, const ImageHandle& picture, int t, Layer* still) {
 }
 
 TEST_F(TwoDisplays, FramesThroughDamageAndLayersEqualWholeFramesByteForByte) {
-    const ImageHandle picture = gradient_picture();
+    const ImageHandle picture = gradient_picture(32, 32, 8, 8, 160, 128, 4);
     Layer still;
     Canvas& canvas = display->canvas();
     for (int t = 0; t < 8; ++t) {
@@ -197,7 +186,7 @@ TEST(WindowDamage, FramesThroughDamageAndLayersEqualWholeFrames) {
     auto whole = std::move(*madeWhole);
     whole->canvas().set_damage_tracking(false);
     whole->canvas().set_layers_enabled(false);
-    const ImageHandle picture = gradient_picture();
+    const ImageHandle picture = gradient_picture(32, 32, 8, 8, 160, 128, 4);
     Layer still;
     for (int t = 0; t < 4; ++t) {
         Image a, b;

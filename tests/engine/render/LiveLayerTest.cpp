@@ -11,16 +11,6 @@ using namespace render_test;
 
 namespace {
 
-ImageHandle picture() {
-    Image img(120, 70);
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
-            std::uint8_t* p = img.pixel(x, y);
-            p[0] = static_cast<std::uint8_t>(x * 2), p[1] = static_cast<std::uint8_t>(y * 3), p[2] = 90, p[3] = 255;
-        }
-    return ImageHandle(std::move(img));
-}
-
 class LiveLayers : public TwoDisplays {
 protected:
     // The glows' brightness at frame t: each one changes every few frames, on frames of its own.
@@ -70,7 +60,7 @@ protected:
         c.set_group(2);
         c.fill_rounded_rect({1500, 40, 300, 80}, 20, {250, 240, 220, 220});
     }
-    ImageHandle pic = picture();
+    ImageHandle pic = gradient_picture(120, 70, 2, 3, 90);
 };
 
 TEST_F(LiveLayers, PaintedOnlyWhereTheContentChangedTheyGiveTheBytesOfPaintingWhole) {

@@ -12,16 +12,6 @@ using namespace render_test;
 
 namespace {
 
-ImageHandle painting() {
-    Image img(160, 90);
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
-            std::uint8_t* p = img.pixel(x, y);
-            p[0] = static_cast<std::uint8_t>(x), p[1] = static_cast<std::uint8_t>(y * 2), p[2] = 140, p[3] = 255;
-        }
-    return ImageHandle(std::move(img));
-}
-
 // A card at `x` (design units), 300 wide and 260 high.
 void card(Canvas& c, float x, const ImageHandle& picture, int look) {
     c.fill_rect({x + 300, 110, 8, 170}, {8, 6, 18, 120});
@@ -53,7 +43,7 @@ protected:
         }
         c.pop_clip();
     }
-    ImageHandle picture = painting();
+    ImageHandle picture = gradient_picture(160, 90, 1, 2, 140);
     int looks[5] = {0, 1, 0, 1, 0};
 };
 

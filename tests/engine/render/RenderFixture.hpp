@@ -22,6 +22,19 @@ inline Color at(const Image& img, int x, int y) {
     return {p[0], p[1], p[2], p[3]};
 }
 
+// A picture whose red grows along x and green along y (`kx`, `ky` a pixel), with a fixed
+// blue, and an alpha of `alpha0` growing by `alpha_step` along x.
+inline ImageHandle gradient_picture(int w, int h, int kx, int ky, std::uint8_t blue, int alpha0 = 255, int alpha_step = 0) {
+    Image img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = img.pixel(x, y);
+            p[0] = static_cast<std::uint8_t>(x * kx), p[1] = static_cast<std::uint8_t>(y * ky), p[2] = blue;
+            p[3] = static_cast<std::uint8_t>(alpha0 + x * alpha_step);
+        }
+    return ImageHandle(std::move(img));
+}
+
 inline std::string screenshot_path(const std::string& name) {
     auto dir = std::filesystem::path(WISP_BINARY_DIR) / "screenshots";
     std::filesystem::create_directories(dir);
